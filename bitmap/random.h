@@ -1,0 +1,38 @@
+// The seeded random generator (MT19937) every operator with a Seed uses,
+// and the process-wide noise table Perlin reads.
+#pragma once
+#include <cstdint>
+
+namespace quib {
+
+class RandomGenerator {
+ public:
+  uint32_t state[624] = {};
+  int32_t index = 624;
+
+  RandomGenerator() { seed(4357); }
+  explicit RandomGenerator(uint32_t s) { seed(s); }
+
+  void seed(uint32_t s);
+  uint32_t nextUInt();
+  double nextDouble() { return nextUInt() / 4294967295.0; }
+  float nextFloat() { return static_cast<float>(nextUInt() / 4294967295.0); }
+  // x + (b - x) (a - x), a drawn first, b second, both as doubles.
+  double nextAround(float x);
+};
+
+class NoiseTable {
+ public:
+  static constexpr int kSize = 1 << 18;
+  void build();  // once per process
+  float value(uint32_t i) const { return values_[i & (kSize - 1)]; }
+  bool built() const { return built_; }
+
+ private:
+  float values_[kSize] = {};
+  bool built_ = false;
+};
+
+NoiseTable& noiseTable();
+
+}  // namespace quib

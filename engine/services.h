@@ -1,0 +1,58 @@
+// Seams through which the engine reaches the script host, the host link,
+// the audio library and the loading screen. App wires the real services in;
+// the defaults do nothing, so the engine can be tested alone.
+#pragma once
+#include <string>
+
+namespace quib {
+
+struct OperatorNode;
+
+class ScriptService {
+ public:
+  virtual ~ScriptService() = default;
+  virtual void start() {}                              // loader step 12
+  virtual int run(const std::string& chunk) { return 0; }
+  // The parameter exchange of a node script; textBuffer is the node's text
+  // for this evaluation (null when the class has no script-visible text).
+  virtual void runNodeScript(OperatorNode& node, float t, std::string* textBuffer) {}
+};
+
+class LinkService {
+ public:
+  virtual ~LinkService() = default;
+  virtual void clearHandwriting() {}
+  virtual void connect(int port) {}
+};
+
+class AudioService {
+ public:
+  virtual ~AudioService() = default;
+  virtual void initialise() {}  // default output device, 44100 Hz
+};
+
+class ProgressService {
+ public:
+  virtual ~ProgressService() = default;
+  virtual void setTotal(int total) {}
+  virtual void nodeAboutToExecute() {}  // advances the loading screen while loading
+  virtual void restartClock() {}
+};
+
+struct Services {
+  ScriptService* script = nullptr;
+  LinkService* link = nullptr;
+  AudioService* audio = nullptr;
+  ProgressService* progress = nullptr;
+  int port = 4050;  // the host link's port (defaultPort)
+
+  ScriptService& scripts();
+  LinkService& hostLink();
+  AudioService& audioLibrary();
+  ProgressService& loading();
+  void reset() { *this = Services{}; }
+};
+
+Services& services();
+
+}  // namespace quib

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# ./test.sh: installs what is missing, builds and runs every test: first a
+# Release build with assertions (build/), then the same tests under address
+# and undefined-behaviour sanitizers (build-asan/), then the fuzz targets for
+# a bounded time where clang is present.
+set -uo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh || exit 1
+
+jobs=$(nproc)
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+status=0
+
+configure() {  # dir, extra cmake args...
+  local dir=$1; shift
+  local g=("${generator[@]}")
+  [ -f "$dir/CMakeCache.txt" ] && g=()
+  cmake -S . -B "$dir" "${g[@]}" "${launcher[@]}" "$@" >/dev/null
+}
+
+echo "== Release build with assertions (build/)"
+configure build -DCMAKE_BUILD_TYPE=Release -DQUIB_ASSERTIONS=ON || exit 1
+cmake --build build --parallel "$jobs" || exit 1
+(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
+
+if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
+  echo "== Sanitizer build (build-asan/)"
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=ON -DQUIB_BENCH=OFF || exit 1
+  cmake --build build-asan --parallel "$jobs" || exit 1
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  (cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
+fi
+
+if command -v clang++ >/dev/null && [ "${QUIB_SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== Fuzz targets (build-fuzz/)"
+  CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_FUZZ=ON \
+      -DQUIB_TESTS=OFF -DQUIB_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+      -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" || exit 1
+  targets=$(cd fuzz && ls *.cpp 2>/dev/null | sed 's/\.cpp$//; s/^/fuzz_/')
+  for t in $targets; do
+    cmake --build build-fuzz --parallel "$jobs" --target "$t" || { status=1; continue; }
+    corpus=$(mktemp -d)
+    [ -d "fuzz/corpus/${t#fuzz_}" ] && cp fuzz/corpus/"${t#fuzz_}"/* "$corpus"/ 2>/dev/null
+    [ -d build/examples ] && cp build/examples/*.quib "$corpus"/ 2>/dev/null
+    echo "-- $t for ${QUIB_FUZZ_SECONDS:-60} s"
+    if ! build-fuzz/"$t" -max_total_time="${QUIB_FUZZ_SECONDS:-60}" -rss_limit_mb=4096 \
+         -print_final_stats=0 "$corpus" > "build-fuzz/$t.log" 2>&1; then
+      tail -50 "build-fuzz/$t.log"; status=1
+    fi
+    rm -rf "$corpus"
+  done
+fi
+
+if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "TESTS FAILED"; fi
+exit $status
