@@ -26,12 +26,18 @@ class Bitmap : public OutputObject {
   // is refused: side 0, a log line, and false.
   bool allocate(int32_t newSide);
   void resizeTo(int32_t newSide);
+  // Clears the whole bitmap, then scales the square source image into the
+  // rectangle (x, y, w, h), cropped to the bitmap. A null source only clears.
   void place(const float* src, int32_t srcSide, int x, int y, int w, int h, bool bilinear);
+  void clear();  // every float to 0
 
   float* pixel(int x, int y) { return pixels + (static_cast<int64_t>(y) * side + x) * 4; }
   const float* pixel(int x, int y) const {
     return pixels + (static_cast<int64_t>(y) * side + x) * 4;
   }
+
+ private:
+  void setSide(int32_t newSide);
 };
 
 // Shared functions of bitmap operators.
@@ -42,7 +48,8 @@ int64_t fitSide(int64_t w, int64_t h);         // smallest covering power of two
 struct RGBA {
   float r = 0, g = 0, b = 0, a = 0;
 };
-RGBA decodeColour(uint32_t argb);              // each byte / 255
+RGBA decodeColour(uint32_t argb);              // each byte x 1/255
+RGBA colourSlot(const ExecutionContext& context, int slot);  // the colour parameter at slot
 
 // Typed access to the execution context's bitmap tables.
 inline Bitmap& outputBitmap(ExecutionContext& c) { return *static_cast<Bitmap*>(c.bitmapOutput); }

@@ -19,6 +19,9 @@ class RandomGenerator {
   float nextFloat() { return static_cast<float>(nextUInt() / 4294967295.0); }
   // x + (b - x) (a - x), a drawn first, b second, both as doubles.
   double nextAround(float x);
+
+ private:
+  void regenerate();
 };
 
 class NoiseTable {
@@ -34,5 +37,9 @@ class NoiseTable {
 };
 
 NoiseTable& noiseTable();
+
+// The table's underlying generator, seeded with (ij, kl): the output after
+// `skip` draws. For checking against the generator's published test values.
+float universalTestValue(int ij, int kl, int skip);
 
 }  // namespace quib
