@@ -64,19 +64,35 @@ struct OperatorNode {
   std::string baseText;  // the text parameter's block, owned by the node
   std::vector<int32_t> inputIndices;  // read by the loader, used for linking
   std::string label;     // the document's label, for diagnostics and --export-node
+  bool evaluating = false;  // on the evaluation stack: a second update is a loop
+  bool walkMark = false;    // scratch flag of the downstream walks
+
+  // Deeper update chains than this are cut (logged, the node keeps its last
+  // output): store junctions can chain nodes the loader's checks do not see.
+  static constexpr int kMaxEvaluationDepth = 2048;
+
+  OperatorNode() = default;
+  OperatorNode(const OperatorNode&) = delete;
+  OperatorNode& operator=(const OperatorNode&) = delete;
+  ~OperatorNode();
 
   static std::unique_ptr<OperatorNode> create(const OperatorClass& cls, int position);
 
   void addInput(OperatorNode* p);
   void recomputeInputsAnimated();
   void computeAnimated();
-  void update();
+  void update(int depth = 0);
   void invalidate() { valid = false; }
-  void evaluate();
-  void gatherInputs();
+  void evaluate(int depth = 0);
+  void gatherInputs(int depth = 0);
   void destroy();
 
   const NodeParam* findParam(const std::string& name) const;
+
+ private:
+  void updateSelectedInput(int depth);
+  void ensureOutput();
+  void runExecute(const std::string* text);
 };
 
 // Named junctions: a fetch node hands the inputs of the store node it names
