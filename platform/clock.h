@@ -1,0 +1,10 @@
+// The monotonic high-resolution counter.
+#pragma once
+#include <cstdint>
+
+namespace quib {
+
+int64_t performanceCounter();
+int64_t performanceFrequency();  // counter ticks per second
+
+}  // namespace quib

@@ -1,0 +1,75 @@
+#include "platform/png_file.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace quib {
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+class PngWriter {
+ public:
+  PngWriter() {
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png_) info_ = png_create_info_struct(png_);
+  }
+  ~PngWriter() { png_destroy_write_struct(&png_, info_ ? &info_ : nullptr); }
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  bool write(FILE* file, const RgbaImage& image) {
+    if (!png_ || !info_) return false;
+    std::vector<png_bytep> rows(image.height);
+    for (int y = 0; y < image.height; ++y) {
+      rows[y] = const_cast<png_bytep>(image.at(0, y));
+    }
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_init_io(png_, file);
+    png_set_IHDR(png_, info_, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png_, info_);
+    png_write_image(png_, rows.data());
+    png_write_end(png_, nullptr);
+    return true;
+  }
+
+ private:
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+}  // namespace
+
+bool writePNG(const std::string& path, const RgbaImage& image) {
+  if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * image.height * 4) {
+    log("Cannot write %s: the image is empty.\n", path.c_str());
+    return false;
+  }
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    log("Cannot open %s for writing.\n", path.c_str());
+    return false;
+  }
+  PngWriter writer;
+  if (!writer.write(file.get(), image)) {
+    log("Writing %s failed.\n", path.c_str());
+    return false;
+  }
+  if (std::fflush(file.get()) != 0) {
+    log("Writing %s failed.\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quib

@@ -1,0 +1,30 @@
+#include "platform/video.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/log.h"
+
+namespace quib {
+
+void preferOffscreenVideo() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+
+bool displayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+VideoSession::VideoSession() {
+  ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!ok_) log("Video initialisation failed: %s\n", SDL_GetError());
+}
+
+VideoSession::~VideoSession() {
+  if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+}  // namespace quib
