@@ -1,0 +1,43 @@
+// The GL texture object behind one or more KTextures, with the video that
+// feeds it. Sharing KTextures hold one TextureImage through a shared_ptr, so
+// the GL name is deleted exactly once, by whoever lets go of it last.
+#pragma once
+#include <memory>
+
+#include "platform/gl.h"
+
+namespace quib {
+
+// A source that refreshes a texture's image (a video); owned by the image.
+class TextureVideo {
+ public:
+  virtual ~TextureVideo() = default;
+};
+
+class TextureImage {
+ public:
+  // Takes ownership of name: it is deleted with this object.
+  static std::shared_ptr<TextureImage> owning(GLuint name);
+  // Uses a name that belongs to something else (a render-target attachment);
+  // keeper, if given, is held so that owner outlives this image.
+  static std::shared_ptr<TextureImage> borrowing(GLuint name, std::shared_ptr<const void> keeper = {});
+
+  TextureImage(const TextureImage&) = delete;
+  TextureImage& operator=(const TextureImage&) = delete;
+  ~TextureImage();
+
+  GLuint name() const { return name_; }
+  bool ownsName() const { return owned_; }
+
+  std::unique_ptr<TextureVideo> video;
+
+ private:
+  TextureImage(GLuint name, bool owned, std::shared_ptr<const void> keeper)
+      : name_(name), owned_(owned), keeper_(std::move(keeper)) {}
+
+  GLuint name_ = 0;
+  bool owned_ = true;
+  std::shared_ptr<const void> keeper_;
+};
+
+}  // namespace quib

@@ -1,0 +1,127 @@
+// Uploads of bitmaps and decoded images into new GL textures.
+#include <cstddef>
+
+#include "engine/log.h"
+#include "gpu/gpu_state.h"
+#include "gpu/ktexture.h"
+#include "gpu/texture_modes.h"
+
+namespace quib {
+namespace {
+
+struct UploadSettings {
+  GLenum format;
+  GLenum type;
+  bool mipmap;
+  bool filtering;
+  float anisotropy;  // the amount given to GL
+};
+
+bool uploadAcceptable(int32_t w, int32_t h, GLenum format, GLenum type, const char* what) {
+  int32_t limit = gpuState().maxTextureSize;
+  if (w <= 0 || h <= 0 || (limit > 0 && (w > limit || h > limit))) {
+    log("%s: size %d x %d is not a texture size this device takes\n", what, w, h);
+    return false;
+  }
+  if (internalFormatFor(format) == 0 || rowBytes(format, type, w) == 0) {
+    log("%s: format 0x%x with type 0x%x cannot be uploaded\n", what, format, type);
+    return false;
+  }
+  return true;
+}
+
+void setSampling(GLenum target, const UploadSettings& s) {
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnificationFilter(s.filtering));
+  // A device without anisotropic filtering has no such parameter.
+  if (gpuState().maxAnisotropy > 1.0f)
+    glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, s.anisotropy);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minificationFilter(s.mipmap, s.filtering));
+}
+
+// One 2D image or one cube face. Memory row i becomes texture row h - 1 - i,
+// so the first row in memory (a bitmap's top) is the top of the image.
+void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const void* data,
+                 const UploadSettings& s) {
+  setSampling(target, s);
+  // Generation stays off until the image is complete (a cube map keeps it on
+  // from its previous face).
+  if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_FALSE);
+  glTexImage2D(imageTarget, 0, static_cast<GLint>(internalFormatFor(s.format)), w, h, 0, s.format,
+               s.type, nullptr);
+  if (data == nullptr) return;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  const int64_t stride = rowBytes(s.format, s.type, w);
+  for (int32_t i = 0; i < h; ++i) {
+    // The levels are built by the driver, from the complete image.
+    if (s.mipmap && i == h - 1) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexSubImage2D(imageTarget, 0, 0, h - 1 - i, w, 1, s.format, s.type, bytes + stride * i);
+  }
+}
+
+// GL clamps float data when it stores 8-bit texels; cube faces are clamped
+// in the source, as documents expect of their face bitmaps.
+void clampFloatsInPlace(float* values, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) {
+    if (values[i] < 0.0f) values[i] = 0.0f;
+    if (values[i] > 1.0f) values[i] = 1.0f;
+  }
+}
+
+GLuint newTextureName(GLenum target) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(target, name);
+  return name;
+}
+
+}  // namespace
+
+void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool withMipmap,
+                        bool withFiltering, const void* data, int32_t anisotropyLevel,
+                        bool withHdr) {
+  gpuState().queryLimits();
+  if (!uploadAcceptable(w, h, format, type, "texture upload")) return;
+  const float deviceMax = gpuState().maxAnisotropy;
+  UploadSettings s{format, type, withMipmap, withFiltering,
+                   anisotropyForGL(anisotropyAmountForLevel(anisotropyLevel, deviceMax), deviceMax)};
+  width = w;
+  height = h;
+  target = GL_TEXTURE_2D;
+  componentType = type;
+  hasImage = true;
+  hdr = withHdr;
+  mipmap = withMipmap;
+  filtering = withFiltering;
+  anisotropy = anisotropyLevel;
+  GLuint name = newTextureName(GL_TEXTURE_2D);
+  uploadImage(GL_TEXTURE_2D, GL_TEXTURE_2D, w, h, data, s);
+  image = TextureImage::owning(name);  // the previous image is let go
+}
+
+void KTexture::uploadCube(int32_t side, GLenum format, GLenum type, bool withMipmap,
+                          bool withFiltering, void* const faces[6], int32_t anisotropyLevel) {
+  gpuState().queryLimits();
+  if (!uploadAcceptable(side, side, format, type, "cube map upload")) return;
+  // Cube maps take the level itself as the amount.
+  UploadSettings s{format, type, withMipmap, withFiltering,
+                   anisotropyForGL(static_cast<float>(anisotropyLevel), gpuState().maxAnisotropy)};
+  width = height = side;
+  target = GL_TEXTURE_CUBE_MAP;
+  componentType = type;
+  hasImage = true;
+  hdr = false;
+  mipmap = withMipmap;
+  filtering = withFiltering;
+  anisotropy = anisotropyLevel;
+  GLuint name = newTextureName(GL_TEXTURE_CUBE_MAP);
+  const int64_t faceBytes = rowBytes(format, type, side) * side;
+  for (int face = 0; face < 6; ++face) {
+    if (type == GL_FLOAT && faces[face] != nullptr)
+      clampFloatsInPlace(static_cast<float*>(faces[face]), faceBytes / 4);
+    uploadImage(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, side, side, faces[face],
+                s);
+  }
+  image = TextureImage::owning(name);
+}
+
+}  // namespace quib
