@@ -1,0 +1,9 @@
+#include "script/audio/audio_service.h"
+
+#include "script/audio/audio_engine.h"
+
+namespace quib {
+
+void EngineAudioService::initialise() { audioEngine().initialise(); }
+
+}  // namespace quib
