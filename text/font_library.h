@@ -52,19 +52,21 @@ class FontFace {
   int descent() const;  // positive, below the baseline
   int lineHeight() const { return ascent() + descent(); }
 
-  bool bold() const { return syntheticBold_ || styleBold_; }
-  bool italic() const { return syntheticItalic_ || styleItalic_; }
+  // Style asked for but missing from the file, made up at rendering.
+  bool syntheticBold() const { return syntheticBold_; }
+  bool syntheticItalic() const { return syntheticItalic_; }
   const std::string& path() const { return path_; }
   FT_FaceRec_* handle() const { return face_; }  // for outline access (3D text)
 
  private:
   FontFace() = default;
-  friend struct GlyphRenderer;
+  bool applyEmSize(double emPixels);
+
   FT_LibraryRec_* library_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
   std::string path_;
-  bool styleBold_ = false, styleItalic_ = false;          // the file's own style
-  bool syntheticBold_ = false, syntheticItalic_ = false;  // to be made up
+  double emPixels_ = 0;
+  bool syntheticBold_ = false, syntheticItalic_ = false;
 };
 
 // A rendered glyph: coverage 0..255, top row first. left and top place the
@@ -110,7 +112,7 @@ struct TextBox {
 };
 
 // Width in pixels of one line of Windows-1252 text (the sum of advances).
-int textWidth(FontFace& face, std::string_view line);
+int textWidth(FontFace& face, std::string_view line, bool antialiased = true);
 
 // Draws the text as white coverage onto the surface (each pixel keeps the
 // larger of its value and the glyph's coverage).
