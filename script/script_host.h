@@ -35,6 +35,10 @@ class ScriptHost : public ScriptService {
   // must pop them.
   int runKeepingResults(std::string_view chunk);
 
+  // As run, without keeping the compiled chunk: for texts that change at
+  // every call (values printed into the chunk).
+  int runOnce(std::string_view chunk);
+
   // Reader chunks: "return <expression>".
   int getNumber(std::string_view expression);  // fraction discarded; 0 on failure, -1 without a state
   float getFloat(std::string_view expression);  // 0 on failure
