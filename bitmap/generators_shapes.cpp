@@ -1,0 +1,104 @@
+// Fill, Checker, Circle, Rectangle and Webpage.
+#include <algorithm>
+#include <utility>
+
+#include "bitmap/generator_common.h"
+#include "bitmap/generators.h"
+
+namespace quib {
+
+void executeFill(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  const RGBA colour = colourSlot(c, 1);
+  // The colour's alpha is not used: a filled bitmap is always opaque.
+  alignas(16) const float value[4] = {colour.r, colour.g, colour.b, 1.0f};
+  float* p = out->pixels;
+  for (int32_t i = 0; i < out->pixelCount; ++i, p += 4) {
+    p[0] = value[0];
+    p[1] = value[1];
+    p[2] = value[2];
+    p[3] = value[3];
+  }
+}
+
+namespace {
+// 2^exponent cells along one axis, at most one per pixel; below two cells
+// the whole axis is one cell.
+int32_t checkerCells(int32_t exponent, int32_t side) {
+  const int32_t cells = static_cast<int32_t>(1u << (static_cast<uint32_t>(exponent) & 31u));
+  const int32_t fitted = std::min(cells, side);
+  return fitted < 2 ? 1 : fitted;
+}
+}  // namespace
+
+void executeChecker(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  const int32_t n = out->side;
+  const int32_t cellWidth = n / checkerCells(c.intAt(1), n);
+  const int32_t cellHeight = n / checkerCells(c.intAt(2), n);
+  for (int32_t y = 0; y < n; ++y) {
+    const int32_t row = y / cellHeight;
+    for (int32_t x = 0; x < n; ++x) {
+      writeGrey(out->pixel(x, y), ((x / cellWidth + row) & 1) ? 1.0f : 0.0f);
+    }
+  }
+}
+
+void executeCircle(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  out->clear();
+  const int64_t n = out->side;
+  const float scale = referenceScale(*out);
+  const int64_t cx = authoredPixels(c.uintAt(1), scale);
+  const int64_t cy = authoredPixels(c.uintAt(2), scale);
+  const int64_t ro = authoredPixels(c.uintAt(4), scale);
+  const int64_t ri = std::min(authoredPixels(c.uintAt(3), scale), ro);
+  const float inner2 = static_cast<float>(ri * ri);
+  const float outer2 = static_cast<float>(ro * ro);
+  // The rim falls off linearly in squared distance; equal radii give a hard disc.
+  const float k = outer2 == inner2 ? 0.0f : 1.0f / (outer2 - inner2);
+  const int64_t x0 = std::clamp<int64_t>(cx - ro, 0, n), x1 = std::clamp<int64_t>(cx + ro, 0, n);
+  const int64_t y0 = std::clamp<int64_t>(cy - ro, 0, n), y1 = std::clamp<int64_t>(cy + ro, 0, n);
+  for (int64_t y = y0; y < y1; ++y) {
+    for (int64_t x = x0; x < x1; ++x) {
+      const float d = static_cast<float>((x - cx) * (x - cx) + (y - cy) * (y - cy));
+      float* p = out->pixel(static_cast<int>(x), static_cast<int>(y));
+      if (d <= inner2) {
+        writeGrey(p, 1.0f);
+      } else if (d <= outer2) {
+        writeGrey(p, (outer2 - d) * k);
+      }
+    }
+  }
+}
+
+void executeRectangle(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  const int64_t n = out->side;
+  const float scale = referenceScale(*out);
+  int64_t x0 = authoredPixels(c.uintAt(1), scale);
+  int64_t y0 = authoredPixels(c.uintAt(2), scale);
+  int64_t x1 = static_cast<int64_t>(static_cast<float>(c.uintAt(3)) / scale + static_cast<float>(x0));
+  int64_t y1 = static_cast<int64_t>(static_cast<float>(c.uintAt(4)) / scale + static_cast<float>(y0));
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  x0 = std::clamp<int64_t>(x0, 0, n);
+  x1 = std::clamp<int64_t>(x1, 0, n);
+  y0 = std::clamp<int64_t>(y0, 0, n);
+  y1 = std::clamp<int64_t>(y1, 0, n);
+  out->clear();
+  for (int64_t y = y0; y < y1; ++y) {
+    for (int64_t x = x0; x < x1; ++x) writeGrey(out->pixel(static_cast<int>(x), static_cast<int>(y)), 1.0f);
+  }
+}
+
+void executeWebpage(ExecutionContext& c) {
+  // Nothing is drawn; the bitmap is left transparent black, not undefined.
+  if (Bitmap* out = beginGenerator(c)) out->clear();
+}
+
+}  // namespace quib

@@ -1,0 +1,174 @@
+// Points, Maze and Motion: generators driven by the seeded random generator.
+#include <algorithm>
+#include <cmath>
+
+#include "bitmap/generator_common.h"
+#include "bitmap/generators.h"
+#include "bitmap/random.h"
+#include "engine/log.h"
+
+namespace quib {
+
+namespace {
+// Far beyond anything authored (Count up to 200000, WalkLength up to 255),
+// yet small enough that a script-set value cannot stall a frame for long.
+constexpr int64_t kMostPoints = int64_t{1} << 24;
+constexpr int64_t kMostMotionSteps = int64_t{1} << 28;
+}  // namespace
+
+void executePoints(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  RandomGenerator random(c.uintAt(3));
+  const RGBA colour = colourSlot(c, 1);
+  out->clear();
+  int64_t count = c.intAt(2);
+  if (count > kMostPoints) {
+    log("Points: Count %lld capped at %lld", static_cast<long long>(count),
+        static_cast<long long>(kMostPoints));
+    count = kMostPoints;
+  }
+  const uint32_t n = static_cast<uint32_t>(out->side);
+  for (int64_t i = 0; i < count; ++i) {
+    const uint32_t row = random.nextUInt() % n;
+    const uint32_t column = random.nextUInt() % n;
+    float* p = out->pixel(static_cast<int>(column), static_cast<int>(row));
+    p[0] = colour.r;
+    p[1] = colour.g;
+    p[2] = colour.b;
+    p[3] = 1.0f;
+  }
+}
+
+namespace {
+
+struct Step {
+  int dx, dy;
+};
+
+// The unit step of a direction in degrees; the factor 1.01 keeps a sine of
+// 90 degrees from truncating to 0.
+Step stepOf(int64_t degrees) {
+  const float radians = static_cast<float>(degrees) * 0.017453292f;
+  return {static_cast<int>(std::sin(radians) * 1.01f), static_cast<int>(std::cos(radians) * 1.01f)};
+}
+
+class MazeWalk {
+ public:
+  MazeWalk(Bitmap& out, RandomGenerator& random, float base, float spread)
+      : out_(out), random_(random), base_(base), spread_(spread) {}
+
+  int64_t x = 0, y = 0, direction = 0;
+
+  // One new cell, or false: the 65th attempt of a repetition ends the walk
+  // before it is tried.
+  bool advance() {
+    for (int attempts = 1; attempts <= 64; ++attempts) {
+      if (tryStep()) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool tryStep() {
+    const float t = (static_cast<float>(random_.nextAround(0.5f)) - 0.5f) * 2.0f;
+    float m = (static_cast<float>(random_.nextAround(0.5f)) - 0.5f) * 2.0f * spread_ + base_;
+    m = std::clamp(m, 0.0f, 1.0f);
+    int64_t turned = direction;
+    if (t < -m) {
+      turned = direction - 90;
+    } else if (t > m) {
+      turned = direction + 90;
+    }
+    const Step f = stepOf(turned), l = stepOf(turned - 90), r = stepOf(turned + 90);
+    const int64_t nx = x + f.dx, ny = y + f.dy;
+    const int64_t n = out_.side;
+    if (nx < 1 || ny < 1 || nx >= n - 1 || ny >= n - 1) return false;
+    const int64_t ax = nx + f.dx, ay = ny + f.dy;  // two steps ahead
+    if (marked(nx, ny) || marked(ax, ay) || marked(nx + l.dx, ny + l.dy) ||
+        marked(nx + r.dx, ny + r.dy) || marked(ax + l.dx, ay + l.dy) || marked(ax + r.dx, ay + r.dy)) {
+      return false;
+    }
+    direction = turned;
+    x = nx;
+    y = ny;
+    writeGrey(out_.pixel(static_cast<int>(x), static_cast<int>(y)), 1.0f);
+    return true;
+  }
+
+  bool marked(int64_t px, int64_t py) const {
+    if (px < 0 || py < 0 || px >= out_.side || py >= out_.side) return false;
+    return out_.pixel(static_cast<int>(px), static_cast<int>(py))[0] > 0.0f;
+  }
+
+  Bitmap& out_;
+  RandomGenerator& random_;
+  float base_, spread_;
+};
+
+}  // namespace
+
+void executeMaze(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  RandomGenerator random(c.uintAt(3));
+  out->clear();
+  MazeWalk walk(*out, random, static_cast<float>(c.uintAt(5)) / 255.0f,
+                static_cast<float>(c.uintAt(6)) / 255.0f);
+  walk.x = c.intAt(1);
+  walk.y = c.intAt(2);
+  walk.direction = static_cast<int64_t>(random.nextUInt() & 3u) * 90;
+  const uint32_t iterations = c.uintAt(4);
+  for (uint32_t i = 0; i < iterations; ++i) {
+    if (!walk.advance()) return;
+  }
+}
+
+namespace {
+int64_t wrap(int64_t v, int64_t range) { return ((v % range) + range) % range; }
+int64_t randomStep(RandomGenerator& random) { return static_cast<int64_t>(random.nextUInt() % 3u) - 1; }
+}  // namespace
+
+void executeMotion(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  out->clear();
+  RandomGenerator random(c.uintAt(2));
+  const int64_t n = out->side;
+  int64_t x = random.nextUInt() % static_cast<uint32_t>(n);
+  int64_t y = random.nextUInt() % static_cast<uint32_t>(n);
+  int64_t z = random.nextUInt() % static_cast<uint32_t>(n);
+  const int64_t moves = (n / 10) * static_cast<int64_t>(c.intAt(1));
+  // Unsigned and one wider than the parameters, so neither can be 0.
+  const uint64_t jumpChance = static_cast<uint64_t>(c.uintAt(4)) + 1;
+  const uint64_t jumpLength = static_cast<uint64_t>(c.uintAt(3)) + 1;
+  const bool straight = c.intAt(5) != 0;
+  int64_t budget = kMostMotionSteps;
+  for (int64_t move = 0; move < moves; ++move) {
+    int64_t dx = randomStep(random);
+    int64_t dy = randomStep(random);
+    const int64_t dz = randomStep(random);
+    if (straight && dx != 0 && dy != 0) {
+      if (random.nextUInt() & 1u) {
+        dx = 0;
+      } else {
+        dy = 0;
+      }
+    }
+    int64_t steps = 1;
+    if (random.nextUInt() % jumpChance == 0) steps += static_cast<int64_t>(random.nextUInt() % jumpLength);
+    if (steps > budget) {
+      log("Motion: walk cut short after %lld steps", static_cast<long long>(kMostMotionSteps));
+      return;
+    }
+    budget -= steps;
+    for (int64_t s = 0; s < steps; ++s) {
+      x = wrap(x + dx, n);
+      y = wrap(y + dy, n);
+      z = wrap(z + dz, 100);
+      writeGrey(out->pixel(static_cast<int>(x), static_cast<int>(y)), static_cast<float>(z) * 0.01f);
+    }
+  }
+}
+
+}  // namespace quib

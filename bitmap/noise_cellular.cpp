@@ -1,0 +1,193 @@
+// Cellular: Worley-type feature-point noise over a point set repeated in the
+// eight tiles around the image, so that the result tiles.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "bitmap/generator_common.h"
+#include "bitmap/generators.h"
+#include "bitmap/random.h"
+#include "engine/log.h"
+
+namespace quib {
+
+namespace {
+
+// Far above anything authored (up to 255); keeps the point set and the
+// per-pixel search bounded.
+constexpr int64_t kMostCells = 4096;
+
+struct FeaturePoints {
+  // Bucket b holds points begin[b] ... begin[b + 1] - 1, in insertion order.
+  std::vector<int32_t> begin;
+  std::vector<int32_t> x, y;
+  std::vector<float> weight;
+};
+
+struct CellGrid {
+  int32_t side = 0;
+  int32_t buckets = 0;  // per axis: three tiles of g cells
+  int32_t cellSize = 1;
+
+  int32_t bucketOf(int64_t v) const {
+    return static_cast<int32_t>(std::clamp<int64_t>((v + side) / cellSize, 0, buckets - 1));
+  }
+};
+
+struct Feature {
+  int32_t x, y;
+  float weight;
+  int32_t bucket;
+};
+
+// Every tile gets the same points, drawn afresh from the seed; the centre
+// tile comes last.
+FeaturePoints scatterPoints(const CellGrid& grid, uint32_t seed, int64_t cells, float variation) {
+  const int32_t n = grid.side;
+  const int32_t tiles[9][2] = {{-n, -n}, {0, -n}, {n, -n}, {-n, 0}, {n, 0},
+                               {-n, n},  {0, n},  {n, n},  {0, 0}};
+  std::vector<Feature> all;
+  all.reserve(static_cast<size_t>(cells) * 9);
+  for (const auto& tile : tiles) {
+    RandomGenerator random(seed);
+    for (int64_t i = 0; i < cells; ++i) {
+      Feature f;
+      f.x = static_cast<int32_t>(random.nextFloat() * static_cast<float>(n) + static_cast<float>(tile[0]));
+      f.y = static_cast<int32_t>(random.nextFloat() * static_cast<float>(n) + static_cast<float>(tile[1]));
+      f.weight = random.nextFloat() * variation * 0.05f;
+      f.bucket = grid.bucketOf(f.y) * grid.buckets + grid.bucketOf(f.x);
+      all.push_back(f);
+    }
+  }
+  // Buckets grow as needed: however many points share a cell, all are kept.
+  FeaturePoints points;
+  const size_t bucketCount = static_cast<size_t>(grid.buckets) * grid.buckets;
+  points.begin.assign(bucketCount + 1, 0);
+  for (const Feature& f : all) ++points.begin[f.bucket + 1];
+  for (size_t b = 0; b < bucketCount; ++b) points.begin[b + 1] += points.begin[b];
+  std::vector<int32_t> fill(points.begin.begin(), points.begin.end() - 1);
+  points.x.resize(all.size());
+  points.y.resize(all.size());
+  points.weight.resize(all.size());
+  for (const Feature& f : all) {
+    const int32_t at = fill[f.bucket]++;
+    points.x[at] = f.x;
+    points.y[at] = f.y;
+    points.weight[at] = f.weight;
+  }
+  return points;
+}
+
+int64_t distanceOf(int32_t func, int64_t k, int64_t l) {
+  switch (func) {
+    case 1: return k + l;
+    case 2: return k * l;
+    case 3: return k * k * k + l * l * l;  // beyond 32 bits above 512 pixels
+    default: return k * k + l * l;
+  }
+}
+
+// The three nearest distances and their points' weights. The weights are
+// carried over from the previous pixel when no point beats a distance, as
+// stored documents expect.
+struct Nearest {
+  float d[3];
+  float w[3];
+
+  void offer(float dist, float weight) {
+    if (dist < d[0]) {
+      d[2] = d[1], w[2] = w[1];
+      d[1] = d[0], w[1] = w[0];
+      d[0] = dist, w[0] = weight;
+    } else if (dist < d[1]) {
+      d[2] = d[1], w[2] = w[1];
+      d[1] = dist, w[1] = weight;
+    } else if (dist < d[2]) {
+      d[2] = dist, w[2] = weight;
+    }
+  }
+};
+
+struct Shading {
+  int32_t func;
+  float basis[3];
+  float ampFactor;
+};
+
+float shade(const Nearest& near, const Shading& s) {
+  float f[3];
+  for (int i = 0; i < 3; ++i) {
+    f[i] = near.d[i] * s.basis[i] * 0.001f;
+    f[i] = f[i] + near.w[i] * f[i];
+  }
+  const float value = (f[2] + f[1] + f[0]) * s.ampFactor;
+  return value < 0.0f ? 0.0f : value;
+}
+
+void shadePixels(Bitmap& out, const CellGrid& grid, const FeaturePoints& points, const Shading& s) {
+  static constexpr int kVisit[9][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                       {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  Nearest near{};
+  const float firstWeight = points.weight.empty() || points.begin[1] == 0 ? 0.0f : points.weight[0];
+  for (float& w : near.w) w = firstWeight;  // the remembered points start at entry 0
+  for (int32_t py = 0; py < out.side; ++py) {
+    const int32_t by = grid.bucketOf(py);
+    for (int32_t px = 0; px < out.side; ++px) {
+      const int32_t bx = grid.bucketOf(px);
+      near.d[0] = near.d[1] = near.d[2] = 10000000.0f;
+      for (const auto& v : kVisit) {
+        const int32_t cx = bx + v[0], cy = by + v[1];
+        if (cx < 0 || cy < 0 || cx >= grid.buckets || cy >= grid.buckets) continue;
+        const int32_t b = cy * grid.buckets + cx;
+        for (int32_t i = points.begin[b]; i < points.begin[b + 1]; ++i) {
+          const int64_t k = std::abs(static_cast<int64_t>(px) - points.x[i]);
+          const int64_t l = std::abs(static_cast<int64_t>(py) - points.y[i]);
+          near.offer(static_cast<float>(distanceOf(s.func, k, l)), points.weight[i]);
+        }
+      }
+      writeGrey(out.pixel(px, py), shade(near, s));
+    }
+  }
+}
+
+int64_t correctedAmp(int32_t amp, int32_t func, int32_t octave) {
+  int64_t a = amp;
+  switch (func) {
+    case 0: a += 137 * octave; break;
+    case 1: a += 66 * octave + 400; break;
+    case 2: a += 138 * octave + 300; break;
+    case 3: a += 205 * octave - 400; break;
+    default: break;
+  }
+  return std::clamp<int64_t>(a, 0, 10000);
+}
+
+}  // namespace
+
+void executeCellular(ExecutionContext& c) {
+  log("Cellular");
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  const int32_t func = c.intAt(3);
+  const int64_t amp = correctedAmp(c.intAt(4), func, octaveOffset(out->side));
+  Shading s{func, {c.floatAt(6), c.floatAt(7), c.floatAt(8)},
+            std::exp(static_cast<float>(amp) * 0.01f) * 0.001f};
+
+  int64_t cells = c.intAt(1);
+  if (cells < 1 || cells > kMostCells) {
+    log("Cellular: Cells %lld clamped to 1 ... %lld", static_cast<long long>(cells),
+        static_cast<long long>(kMostCells));
+    cells = std::clamp<int64_t>(cells, 1, kMostCells);
+  }
+  int32_t g = static_cast<int32_t>(std::log(static_cast<double>(cells)));
+  if (func == 2 || g < 1) g = 1;
+  CellGrid grid;
+  grid.side = out->side;
+  grid.buckets = 3 * g;
+  grid.cellSize = std::max(1, out->side / g);
+  const FeaturePoints points = scatterPoints(grid, c.uintAt(2), cells, static_cast<float>(c.uintAt(5)));
+  shadePixels(*out, grid, points, s);
+}
+
+}  // namespace quib

@@ -1,0 +1,150 @@
+// Perlin: a fractal sum of bicubically interpolated lattice noise read from
+// the process-wide noise table, one octave per power of two of the spacing.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bitmap/generator_common.h"
+#include "bitmap/generators.h"
+#include "bitmap/random.h"
+
+namespace quib {
+
+namespace {
+
+constexpr int kOctaveTable = 16;
+
+// The cubic through y1 (t = 0) and y2 (t = 1), in this Horner form and
+// single precision, as stored documents were made with.
+struct Cubic {
+  float a0, a1, a2, a3;
+  Cubic(float y0, float y1, float y2, float y3)
+      : a0(y3 - y2 - y0 + y1), a1(y0 - y1 - a0), a2(y2 - y0), a3(y1) {}
+  float at(float t) const { return ((a0 * t + a1) * t + a2) * t + a3; }
+};
+
+enum class Shape { kPlain, kAbsolute, kSquare, kSine, kRidge, kRoot };
+
+Shape shapeOf(int32_t func) {
+  if (func <= 0) return Shape::kPlain;
+  if (func >= 5) return Shape::kRoot;
+  return static_cast<Shape>(func);
+}
+
+template <Shape kShape>
+float shaped(float v, float sineScale) {
+  if constexpr (kShape == Shape::kPlain) return v;
+  if constexpr (kShape == Shape::kAbsolute) return std::fabs(v);
+  if constexpr (kShape == Shape::kSquare) return v * v;
+  if constexpr (kShape == Shape::kRidge) return 1.0f - 2.0f * std::fabs(v);
+  if constexpr (kShape == Shape::kRoot) return std::sqrt(std::fabs(v));
+  if constexpr (kShape == Shape::kSine) {
+    // The polynomial sine, used unchanged also outside +-pi/2.
+    const float w = v * sineScale;
+    const float w2 = w * w, w4 = w2 * w2, w6 = w4 * w2, w8 = w6 * w2, w10 = w8 * w2;
+    return w * (1.0f - w2 / 6.0f + 0.0083333319f * w4 - 0.000198409f * w6 + 0.0000027526f * w8 -
+                0.0000000239f * w10);
+  }
+  return v;
+}
+
+struct PerlinSetup {
+  int32_t side = 0;
+  int32_t lastOctave = 0;
+  uint32_t seedOffset = 0;
+  float sineScale = 0;
+  float amplitude[kOctaveTable] = {};
+};
+
+PerlinSetup setupFrom(const ExecutionContext& c, int32_t side) {
+  PerlinSetup s;
+  s.side = side;
+  const float ampStep = static_cast<float>(c.uintAt(3)) / 32.0f;
+  // Unsigned, so that any Seed wraps instead of overflowing.
+  s.seedOffset = c.uintAt(2) * 23568u;
+  s.sineScale = std::sqrt(ampStep) * 3.14159265f;
+  s.amplitude[0] = 1.0f;
+  for (int j = 1; j < kOctaveTable; ++j) s.amplitude[j] = s.amplitude[j - 1] * ampStep;
+  const int64_t last = static_cast<int64_t>(c.intAt(1)) - octaveOffset(side);
+  s.lastOctave = static_cast<int32_t>(std::clamp<int64_t>(last, 0, kOctaveTable - 1));
+  return s;
+}
+
+// One octave of one row, added to the row's accumulator. The vertical
+// interpolation of each lattice column is shared by the pixels above it.
+template <Shape kShape>
+void addOctave(const PerlinSetup& s, int32_t y, int j, std::vector<float>& columns,
+               float* accumulator) {
+  const NoiseTable& table = noiseTable();
+  const int32_t cells = s.side >> j;
+  const uint32_t cm = static_cast<uint32_t>(cells - 1);
+  const uint32_t cy = static_cast<uint32_t>(y >> j);
+  const int32_t mask = (1 << j) - 1;
+  const float scale = std::ldexp(1.0f, -j);
+  const float t = static_cast<float>(y & mask) * scale;
+  uint32_t rows[4];
+  for (int k = 0; k < 4; ++k) rows[k] = ((cy + k - 1) & cm) * static_cast<uint32_t>(cells) + s.seedOffset;
+  for (uint32_t m = 0; m <= cm; ++m) {
+    columns[m] = Cubic(table.value(rows[0] + m), table.value(rows[1] + m), table.value(rows[2] + m),
+                       table.value(rows[3] + m))
+                     .at(t);
+  }
+  const float amplitude = s.amplitude[j];
+  const int32_t run = 1 << j;
+  for (uint32_t cx = 0; cx <= cm; ++cx) {
+    const Cubic across(columns[(cx - 1) & cm], columns[cx], columns[(cx + 1) & cm],
+                       columns[(cx + 2) & cm]);
+    float* acc = accumulator + cx * run;
+    for (int32_t i = 0; i < run; ++i) {
+      acc[i] += amplitude * shaped<kShape>(across.at(static_cast<float>(i) * scale), s.sineScale);
+    }
+  }
+}
+
+template <Shape kShape>
+void sumOctaves(const PerlinSetup& s, Bitmap& out) {
+  std::vector<float> columns(static_cast<size_t>(s.side));
+  std::vector<float> accumulator(static_cast<size_t>(s.side));
+  for (int32_t y = 0; y < s.side; ++y) {
+    std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+    for (int j = 0; j <= s.lastOctave; ++j) {
+      if ((s.side >> j) <= 1) break;
+      addOctave<kShape>(s, y, j, columns, accumulator.data());
+    }
+    float* p = out.pixel(0, y);
+    for (int32_t x = 0; x < s.side; ++x, p += 4) writeGrey(p, accumulator[x]);
+  }
+}
+
+// Stretches the grey values over 0 ... 1. The four channels are equal, so
+// one range serves them all; a constant image becomes 0.
+void normalise(Bitmap& out) {
+  float lo = 100000.0f, hi = -10000000.0f;
+  for (int32_t i = 0; i < out.valueCount; ++i) {
+    lo = std::min(lo, out.pixels[i]);
+    hi = std::max(hi, out.pixels[i]);
+  }
+  const float range = hi - lo;
+  const float r = range > 0.0f ? 1.0f / range : 0.0f;
+  for (int32_t i = 0; i < out.valueCount; ++i) out.pixels[i] = (out.pixels[i] - lo) * r;
+}
+
+}  // namespace
+
+void executePerlin(ExecutionContext& c) {
+  Bitmap* out = beginGenerator(c);
+  if (!out) return;
+  noiseTable().build();
+  const PerlinSetup s = setupFrom(c, out->side);
+  switch (shapeOf(c.intAt(4))) {
+    case Shape::kPlain: sumOctaves<Shape::kPlain>(s, *out); break;
+    case Shape::kAbsolute: sumOctaves<Shape::kAbsolute>(s, *out); break;
+    case Shape::kSquare: sumOctaves<Shape::kSquare>(s, *out); break;
+    case Shape::kSine: sumOctaves<Shape::kSine>(s, *out); break;
+    case Shape::kRidge: sumOctaves<Shape::kRidge>(s, *out); break;
+    case Shape::kRoot: sumOctaves<Shape::kRoot>(s, *out); break;
+  }
+  normalise(*out);
+}
+
+}  // namespace quib
