@@ -30,7 +30,8 @@ struct RawNode {
   std::string text;                     // T bytes, no terminator
   int32_t scriptLength = 0;             // C: > 0 enabled, < 0 disabled
   std::string script;                   // abs(C) bytes
-  std::vector<RawTrack> tracks;         // parsed keyframe block
+  std::vector<RawTrack> tracks;         // parsed keyframe block, in parameter order
+  std::string keyframeTail;             // block bytes after the last track read
   std::vector<int32_t> inputs;
 };
 
@@ -39,14 +40,29 @@ struct RawDocument {
   std::string frameScript, setupScript1, setupScript2;  // stored bytes
   bool hasRoot = false;
   int32_t root = 0;
+  std::string trailing;  // bytes after the root index, ignored by the player
 };
 
-// Parses a complemented-back document stream. On failure returns nothing
-// and sets error to one line naming the node index, the field and the byte
-// offset.
+// Limits a document must keep to be played.
+constexpr int kMaxInputsPerNode = 257;
+constexpr int kMaxGraphDepth = 1024;  // longest chain of input links
+
+// Parses a complemented-back document stream and checks everything the
+// player relies on (bounds, counts, indices, root tag, no cycle, depth). On
+// failure returns nothing and sets error to one line naming the node index,
+// the field and the byte offset.
+std::optional<RawDocument> parseDocument(std::string_view stream, const OperatorRegistry& registry,
+                                         std::string& error);
+// The same against the built catalog.
 std::optional<RawDocument> parseDocument(std::string_view stream, std::string& error);
+
+// Reads a document file as the player does: the extension must be ".quib"
+// (any case), the file readable and not empty; the bytes are complemented
+// and parsed. error is the line the player logs.
+std::optional<RawDocument> readDocumentFile(const std::string& path,
+                                            const OperatorRegistry& registry, std::string& error);
 std::string serializeDocument(const RawDocument& doc);  // not complemented
-std::string complement(std::string bytes);
+std::string complement(std::string bytes);             // every byte b becomes 255 - b
 
 struct Document {
   std::vector<std::unique_ptr<OperatorNode>> nodes;
@@ -58,8 +74,11 @@ struct Document {
 };
 
 // The loader: returns the node count, 0 on failure (and the document stays
-// empty). Runs the service steps through services().
+// empty, no service started). Runs the service steps through services().
 int loadDocument(const std::string& path, const OperatorRegistry& registry, Document& doc);
+// Builds and links the nodes of a parsed document without the service
+// steps (tools and tests).
+void buildNodes(const RawDocument& raw, const OperatorRegistry& registry, Document& doc);
 
 // Embedded file inside a file-content text block: int32 name length, name,
 // int32 data length, data. Empty when the block is short or inconsistent.
