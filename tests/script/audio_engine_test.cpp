@@ -2,7 +2,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 #include "audio_fixtures.h"
 #include "script/audio/audio_engine.h"
@@ -61,6 +64,218 @@ TEST_P(AudioFormatTest, DecodesPlaysToTheEndAndReportsItsLength) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class AudioEngineTest : public ::testing::Test {
+ protected:
+  StreamHandle open(const ToneSpec& spec) {
+    std::string error;
+    const StreamHandle stream = engine.createStream(toneBytes(spec), error);
+    EXPECT_NE(stream, 0u) << error;
+    return stream;
+  }
+  double seconds(std::uint64_t bytes, StreamHandle stream) {
+    return engine.bytesToSeconds(stream, static_cast<std::int64_t>(bytes));
+  }
+  AudioEngine engine;
+};
+
+TEST_F(AudioEngineTest, BytesCountTheFilesOwnSixteenBitFormat) {
+  ToneSpec mono;
+  mono.sampleRate = 22050;
+  mono.channels = 1;
+  mono.seconds = 2.0;
+  const StreamHandle stream = open(mono);
+  EXPECT_EQ(engine.length(stream), 2u * 22050u * 2u);
+  EXPECT_EQ(engine.secondsToBytes(stream, 1.0), 44100);
+  EXPECT_EQ(engine.secondsToBytes(stream, -5.0), -5 * 44100);
+  EXPECT_EQ(engine.secondsToBytes(stream, 0.00003), 0);  // whole frames only
+  EXPECT_DOUBLE_EQ(engine.bytesToSeconds(stream, 44100), 1.0);
+}
+
+TEST_F(AudioEngineTest, ResamplesToTheOutputRateAndCountsPositionInTheFileRate) {
+  ToneSpec spec;
+  spec.sampleRate = 22050;
+  spec.channels = 1;
+  spec.seconds = 1.0;
+  spec.frequency = 1000;
+  const StreamHandle stream = open(spec);
+  engine.play(stream, true);
+  renderSeconds(engine, 0.5);
+  EXPECT_NEAR(seconds(engine.position(stream), stream), 0.5, 0.01);
+  SpectrumAnalyser::Magnitudes m{};
+  ASSERT_TRUE(engine.spectrum(stream, m));
+  const auto peak = std::max_element(m.begin(), m.end()) - m.begin();
+  EXPECT_NEAR(static_cast<double>(peak), 1000.0 * 256 / 44100, 1.0);  // played at the output rate
+  renderSeconds(engine, 0.55);
+  EXPECT_FALSE(engine.isActive(stream));
+}
+
+TEST_F(AudioEngineTest, StopKeepsThePositionAndPlayFromStartRewinds) {
+  const StreamHandle stream = open(ToneSpec{});
+  engine.play(stream, true);
+  renderSeconds(engine, 0.25);
+  engine.stop(stream);
+  EXPECT_FALSE(engine.isActive(stream));
+  const auto stopped = engine.position(stream);
+  const auto silent = renderSeconds(engine, 0.1);
+  EXPECT_EQ(test::meanPower(silent), 0.0);
+  EXPECT_EQ(engine.position(stream), stopped);
+  engine.play(stream, false);
+  renderSeconds(engine, 0.25);
+  EXPECT_NEAR(seconds(engine.position(stream), stream), 0.5, 0.01);
+  engine.play(stream, true);
+  EXPECT_EQ(engine.position(stream), 0u);
+}
+
+TEST_F(AudioEngineTest, SeeksWithinTheStreamAndRefusesPastItsEnd) {
+  ToneSpec spec;
+  spec.seconds = 2.0;
+  const StreamHandle stream = open(spec);
+  engine.play(stream, true);
+  EXPECT_TRUE(engine.setPosition(stream, static_cast<std::uint64_t>(engine.secondsToBytes(stream, 1.5))));
+  EXPECT_NEAR(seconds(engine.position(stream), stream), 1.5, 1e-9);
+  renderSeconds(engine, 0.25);
+  EXPECT_NEAR(seconds(engine.position(stream), stream), 1.75, 0.01);
+  EXPECT_FALSE(engine.setPosition(stream, engine.length(stream) + 4));
+  EXPECT_NEAR(seconds(engine.position(stream), stream), 1.75, 0.01);
+  EXPECT_TRUE(engine.setPosition(stream, engine.length(stream)));
+  renderSeconds(engine, 0.05);
+  EXPECT_FALSE(engine.isActive(stream));
+}
+
+TEST_F(AudioEngineTest, VolumeScalesTheStream) {
+  const StreamHandle stream = open(ToneSpec{});
+  engine.setVolume(stream, 0.5f);
+  engine.play(stream, true);
+  EXPECT_NEAR(test::meanPower(renderSeconds(engine, 0.2)), 0.125 * 0.25, 0.002);
+  engine.setVolume(stream, 0.0f);
+  renderSeconds(engine, 0.05);  // the change ramps over one block
+  EXPECT_EQ(test::meanPower(renderSeconds(engine, 0.1)), 0.0);
+}
+
+double toneEnergyWithBassBoost(AudioEngine& engine, double frequency, float gainDb) {
+  ToneSpec spec;
+  spec.frequency = frequency;
+  spec.amplitude = 0.25;
+  std::string error;
+  const StreamHandle stream = engine.createStream(toneBytes(spec), error);
+  const EffectHandle bass = engine.addEqualiser(stream, {80, 6, 0});
+  engine.addEqualiser(stream, {1000, 6, 0});
+  engine.addEqualiser(stream, {8000, 6, 0});
+  engine.setEqualiser(bass, {80, 6, gainDb});
+  engine.play(stream, true);
+  const double energy = test::meanPower(renderSeconds(engine, 0.5), 8192);  // past the filter's settling
+  engine.freeStream(stream);
+  return energy;
+}
+
+TEST_F(AudioEngineTest, BassBandRaisesAnEightyHertzToneAndLeavesEightKilohertz) {
+  const double lowFlat = toneEnergyWithBassBoost(engine, 80, 0);
+  const double lowBoosted = toneEnergyWithBassBoost(engine, 80, 12);
+  EXPECT_NEAR(10 * std::log10(lowBoosted / lowFlat), 12.0, 0.5);
+  const double highFlat = toneEnergyWithBassBoost(engine, 8000, 0);
+  const double highBoosted = toneEnergyWithBassBoost(engine, 8000, 12);
+  EXPECT_NEAR(highBoosted / highFlat, 1.0, 0.01);
+}
+
+TEST_F(AudioEngineTest, EqualiserBandsReadBackAndKeepWithinTheirRanges) {
+  const StreamHandle stream = open(ToneSpec{});
+  const EffectHandle band = engine.addEqualiser(stream, {1000, 6, 0});
+  ASSERT_NE(band, 0u);
+  EXPECT_TRUE(engine.setEqualiser(band, {1000, 6, 40}));
+  EqualiserBand read{};
+  ASSERT_TRUE(engine.equaliser(band, read));
+  EXPECT_EQ(read.centreHz, 1000);
+  EXPECT_EQ(read.bandwidthSemitones, 6);
+  EXPECT_EQ(read.gainDb, 15);
+  EXPECT_TRUE(engine.setEqualiser(band, {1000, 6, std::nanf("")}));
+  ASSERT_TRUE(engine.equaliser(band, read));
+  EXPECT_EQ(read.gainDb, 0);
+  engine.freeStream(stream);
+  EXPECT_FALSE(engine.equaliser(band, read));
+}
+
+TEST_F(AudioEngineTest, MixOfFourLoudStreamsStaysWithinFullScale) {
+  ToneSpec loud;
+  loud.amplitude = 0.99;
+  for (int i = 0; i < 4; ++i) engine.play(open(loud), true);
+  const auto out = renderSeconds(engine, 0.3);
+  const float peak = *std::max_element(out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+  EXPECT_LE(std::fabs(peak), 1.0f);
+  EXPECT_GT(std::fabs(peak), 0.9f);
+}
+
+TEST_F(AudioEngineTest, QuietMixPassesUntouched) {
+  ToneSpec spec;
+  spec.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  spec.amplitude = 0.9;
+  const StreamHandle stream = open(spec);
+  engine.play(stream, true);
+  const auto out = renderSeconds(engine, 0.1);
+  for (size_t i = 0; i < out.size(); i += 2)
+    ASSERT_EQ(out[i], static_cast<float>(0.9 * std::sin(2 * M_PI * 440 * static_cast<double>(i / 2) / 44100))) << i;
+}
+
+TEST_F(AudioEngineTest, SpectrumIsZeroWhileStopped) {
+  const StreamHandle stream = open(ToneSpec{});
+  engine.play(stream, true);
+  renderSeconds(engine, 0.1);
+  SpectrumAnalyser::Magnitudes m{};
+  ASSERT_TRUE(engine.spectrum(stream, m));
+  EXPECT_GT(*std::max_element(m.begin(), m.end()), 0.1f);
+  engine.stop(stream);
+  ASSERT_TRUE(engine.spectrum(stream, m));
+  EXPECT_EQ(*std::max_element(m.begin(), m.end()), 0.0f);
+}
+
+TEST_F(AudioEngineTest, BadHandlesAreIgnored) {
+  const StreamHandle stream = open(ToneSpec{});
+  engine.freeStream(stream);
+  SpectrumAnalyser::Magnitudes m{};
+  for (StreamHandle h : {StreamHandle{0}, stream}) {
+    EXPECT_FALSE(engine.play(h, true));
+    EXPECT_FALSE(engine.stop(h));
+    EXPECT_FALSE(engine.isActive(h));
+    EXPECT_FALSE(engine.setVolume(h, 1));
+    EXPECT_EQ(engine.position(h), 0u);
+    EXPECT_EQ(engine.length(h), 0u);
+    EXPECT_FALSE(engine.setPosition(h, 0));
+    EXPECT_EQ(engine.addEqualiser(h, {}), 0u);
+    EXPECT_FALSE(engine.spectrum(h, m));
+    EXPECT_FALSE(engine.freeStream(h));
+  }
+  EXPECT_FALSE(engine.setEqualiser(0, {}));
+}
+
+TEST_F(AudioEngineTest, NullOutputPlaysInRealTime) {
+  engine.initialiseWithoutDevice();
+  EXPECT_FALSE(engine.hasDevice());
+  ToneSpec spec;
+  spec.seconds = 0.2;
+  const StreamHandle stream = open(spec);
+  engine.play(stream, true);
+  EXPECT_TRUE(engine.isActive(stream));
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  const double played = seconds(engine.position(stream), stream);
+  EXPECT_GT(played, 0.05);
+  EXPECT_LT(played, 0.2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(engine.isActive(stream));
+}
+
+TEST_F(AudioEngineTest, DummyDevicePlaysOnItsOwnThread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine.initialise();
+  EXPECT_TRUE(engine.hasDevice());
+  ToneSpec spec;
+  spec.seconds = 0.3;
+  const StreamHandle stream = open(spec);
+  engine.play(stream, true);
+  for (int i = 0; i < 200 && engine.isActive(stream); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(engine.isActive(stream));
+  EXPECT_EQ(engine.position(stream), engine.length(stream));
+  engine.shutdown();
+}
 
 }  // namespace
 }  // namespace quib
