@@ -1,0 +1,139 @@
+// Blur: a separable box blur with running sums, so a pass costs the same
+// whatever the radius (apart from the opening sum of each row).
+#include <algorithm>
+#include <vector>
+
+#include "bitmap/filters.h"
+#include "bitmap/filters_common.h"
+#include "engine/log.h"
+
+namespace quib {
+
+namespace {
+
+// Documents use one to four iterations; a count in the billions would hang.
+constexpr uint32_t kMaxIterations = 64;
+// Beyond a few sides a larger radius only repeats the wrapped row (or the
+// edge pixel) again; held there so the opening sums stay bounded.
+constexpr int64_t kMaxRadiusInSides = 4;
+
+struct BlurPass {
+  int64_t radius = 0;
+  float gain = 1.0f;
+  bool clampEdges = false;
+};
+
+int64_t edgeIndex(int64_t i, int64_t n, bool clampEdges) {
+  return clampEdges ? clampIndex(i, n) : wrapIndex(i, n);
+}
+
+// For each position x along a line, the sample entering the window after x
+// is written (x + r + 1) and the one leaving it (x - r), as element offsets.
+struct WindowSteps {
+  std::vector<int64_t> entering, leaving;
+};
+
+WindowSteps windowSteps(int64_t n, const BlurPass& p, int64_t elementStride) {
+  WindowSteps s;
+  s.entering.resize(n);
+  s.leaving.resize(n);
+  for (int64_t x = 0; x < n; ++x) {
+    s.entering[x] = edgeIndex(x + p.radius + 1, n, p.clampEdges) * elementStride;
+    s.leaving[x] = edgeIndex(x - p.radius, n, p.clampEdges) * elementStride;
+  }
+  return s;
+}
+
+// The opening window sum over -r ... r, in that order, of the four
+// channels at element offsets 0, stride, 2 stride ... from base.
+void openingSum(const float* base, int64_t n, const BlurPass& p, int64_t stride, float sum[4]) {
+  sum[0] = sum[1] = sum[2] = sum[3] = 0.0f;
+  for (int64_t k = -p.radius; k <= p.radius; ++k) {
+    const float* s = base + edgeIndex(k, n, p.clampEdges) * stride;
+    for (int c = 0; c < 4; ++c) sum[c] += s[c];
+  }
+}
+
+// Each step rounds (sum + entering) to single precision before taking the
+// leaving sample away, as the running sum always has.
+inline float slide(float sum, float entering, float leaving) {
+  const float grown = sum + entering;
+  return grown - leaving;
+}
+
+void blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
+  const float inverseCount = 1.0f / static_cast<float>(2 * p.radius + 1);
+  const WindowSteps steps = windowSteps(n, p, 4);
+  for (int64_t y = 0; y < n; ++y) {
+    const float* row = src + y * n * 4;
+    float* out = dst + y * n * 4;
+    float sum[4];
+    openingSum(row, n, p, 4, sum);
+    for (int64_t x = 0; x < n; ++x) {
+      const float* in = row + steps.entering[x];
+      const float* away = row + steps.leaving[x];
+      for (int c = 0; c < 4; ++c) {
+        out[x * 4 + c] = p.gain * sum[c] * inverseCount;
+        sum[c] = slide(sum[c], in[c], away[c]);
+      }
+    }
+  }
+}
+
+// The vertical pass keeps one running sum per column and walks the rows in
+// memory order; each column sees exactly the operations a column walk would.
+void blurColumns(const float* src, float* dst, int64_t n, const BlurPass& p) {
+  const float inverseCount = 1.0f / static_cast<float>(2 * p.radius + 1);
+  const int64_t rowFloats = n * 4;
+  const WindowSteps steps = windowSteps(n, p, rowFloats);
+  std::vector<float> sums(rowFloats);
+  for (int64_t x = 0; x < n; ++x) openingSum(src + x * 4, n, p, rowFloats, &sums[x * 4]);
+  for (int64_t y = 0; y < n; ++y) {
+    float* out = dst + y * rowFloats;
+    const float* in = src + steps.entering[y];
+    const float* away = src + steps.leaving[y];
+    for (int64_t i = 0; i < rowFloats; ++i) {
+      out[i] = p.gain * sums[i] * inverseCount;
+      sums[i] = slide(sums[i], in[i], away[i]);
+    }
+  }
+}
+
+int64_t blurRadius(const ExecutionContext& c, int slot, float scale, int64_t side) {
+  const int64_t r = pixelParam(c, slot, scale);
+  return std::clamp<int64_t>(r, 0, kMaxRadiusInSides * side);
+}
+
+}  // namespace
+
+void executeBlur(ExecutionContext& c) {
+  FilterTarget t;
+  if (!beginFilter(c, t)) return;
+  const int64_t n = t.side;
+  const float scale = referenceScale(*t.out);
+  BlurPass horizontal{blurRadius(c, 0, scale, n), unsignedParam(c, 2) / 32.0f, c.uintAt(4) != 0};
+  BlurPass vertical = horizontal;
+  vertical.radius = blurRadius(c, 1, scale, n);
+  uint32_t iterations = c.uintAt(3);
+  if (iterations > kMaxIterations) {
+    log("Blur: %u iterations held at %u", iterations, kMaxIterations);
+    iterations = kMaxIterations;
+  }
+  if (iterations == 0) {  // no pass at all: the input as it is
+    std::copy_n(t.in->pixels, t.out->valueCount, t.out->pixels);
+    return;
+  }
+  Bitmap temporary;
+  if (!temporary.allocate(t.side) || !temporary.pixels) {
+    t.out->allocate(0);
+    return;
+  }
+  const float* source = t.in->pixels;
+  for (uint32_t i = 0; i < iterations; ++i) {
+    blurRows(source, temporary.pixels, n, horizontal);
+    blurColumns(temporary.pixels, t.out->pixels, n, vertical);
+    source = t.out->pixels;
+  }
+}
+
+}  // namespace quib
