@@ -1,0 +1,201 @@
+#include "mesh/kobject.h"
+
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace quib {
+
+namespace {
+
+bool finite(const Vec4& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+}  // namespace
+
+KObject::~KObject() { ReleaseResources(); }
+
+bool KObject::CheckConsistencyQuick() {
+  if (vertices.size() > 2 && !faces.empty() && !instances.empty()) return true;
+  log("ERROR: KObject::CheckConsistencyQuick() failed.");
+  return false;
+}
+
+bool KObject::CheckConsistency() {
+  if (!CheckConsistencyQuick()) return false;
+  for (Vertex& v : vertices) {
+    v.mark = 0;
+    if (!finite(v.position) || !finite(v.normal)) {
+      log("ERROR: KObject::CheckConsistency() failed: Vertex contains infinites or NANs.");
+      return false;
+    }
+  }
+  const int32_t count = VertexCount();
+  for (const Face& f : faces) {
+    for (int32_t index : f.v) {
+      if (index < 0 || index >= count) {
+        log("ERROR: KObject::CheckConsistency() failed: Vertex fucked up");
+        return false;
+      }
+      vertices[index].mark = 1;
+    }
+  }
+  for (const Vertex& v : vertices) {
+    if (v.mark == 0) {
+      log("ERROR: KObject::CheckConsistency() failed: Unreferenced verticies");
+      break;
+    }
+  }
+  return true;
+}
+
+Face KObject::copyFace(const Face& source, int32_t offset) {
+  Face f;
+  f.cornerCount = 3;
+  for (int k = 0; k < 3; ++k) {
+    f.v[k] = source.v[k] + offset;
+    f.cornerNormal[k] = source.cornerNormal[k];
+    f.cornerBinormal[k] = source.cornerBinormal[k];
+    f.cornerTangent[k] = source.cornerTangent[k];
+  }
+  f.normal = source.normal;
+  f.faceBinormal = source.faceBinormal;
+  f.faceTangent = source.faceTangent;
+  f.smoothGroups = source.smoothGroups;
+  f.faceTag = source.faceTag;
+  return f;
+}
+
+void KObject::CopyTo(KBaseObject* destination, uint32_t mask) {
+  KObject* d = asMesh(destination);
+  if (!d || !CheckConsistencyQuick()) return;
+  uint32_t effective = 0;
+  if (!beginCopy(d, mask, effective)) return;
+  copyBasePart(*d, effective);
+  if (effective & CopyBase) copyBaseSettings(*d);
+  if (effective & CopyUV) copyUVChannels(*d);
+  if (effective & CopyGeometry) copyGeometry(*d);
+}
+
+void KObject::copyBaseSettings(KObject& d) const {
+  d.smoothingAngle = smoothingAngle;
+  d.receiveShadow = receiveShadow;
+  d.castShadow = castShadow;
+  d.polygonOffsetFactor = polygonOffsetFactor;
+  d.polygonOffsetUnits = polygonOffsetUnits;
+  d.flipped = flipped;
+  d.occlusionQuery = occlusionQuery;
+  d.screenAlign = screenAlign;
+  d.useDisplayList = useDisplayList;
+  d.depthSort = depthSort;
+  d.shadowDirty = shadowDirty;
+  d.tangentsDirty = tangentsDirty;
+  d.reducerDirty = reducerDirty;
+  d.topologyDirty = topologyDirty;
+  if (!instances.empty()) d.instances = instances;
+}
+
+void KObject::copyUVChannels(KObject& d) const {
+  for (int c = 0; c < kUVChannelCount; ++c) {
+    d.uvChannels[c] = uvChannels[c] ? std::make_unique<UVChannel>(*uvChannels[c]) : nullptr;
+  }
+  d.listDirty = 1;
+}
+
+void KObject::copyGeometry(KObject& d) const {
+  d.bounds = bounds;
+  std::vector<Vertex> copied(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    copied[i].position = vertices[i].position;
+    copied[i].normal = vertices[i].normal;
+  }
+  d.vertices = std::move(copied);
+  std::vector<Face> copiedFaces;
+  copiedFaces.reserve(faces.size());
+  for (const Face& f : faces) copiedFaces.push_back(copyFace(f, 0));
+  d.faces = std::move(copiedFaces);
+  d.freeTopology();
+  d.MarkGeometryChanged();
+}
+
+void KObject::freeTopology() {
+  edges = {};
+  vertexEdgePool = {};
+  vertexFacePool = {};
+  topologyDirty = 1;
+}
+
+void KObject::MarkGeometryChanged() {
+  topologyDirty = 1;
+  reducerDirty = 1;
+  tangentsDirty = 1;
+  shadowDirty = 1;
+  listDirty = 1;
+}
+
+void KObject::FreeGeometry() {
+  vertices = {};
+  faces = {};
+  freeTopology();
+  displayList = 0;  // the drawing code deletes the GL list it compiled
+  listDirty = 1;
+}
+
+void KObject::ReleaseResources() {
+  KBaseObject::ReleaseResources();
+  vertices = {};
+  faces = {};
+  freeTopology();
+  faceOrder = {};
+  instanceOrder = {};
+  tangentsDirty = 1;
+  shadowDirty = 1;
+  reducerDirty = 1;
+  for (auto& channel : uvChannels) channel.reset();
+  displayList = 0;
+  listDirty = 1;
+}
+
+bool KObject::Render(ViewFrustum* frustum, int32_t lightIndex, uint8_t skipMaterial,
+                     int32_t pass) {
+  // Mesh drawing lives with the renderer; until it is wired in, nothing is drawn.
+  return false;
+}
+
+void KObject::UpdateBounds() {
+  bounds.emptyLocal();
+  for (const Vertex& v : vertices) bounds.growLocal(v.position);
+  bounds.finishLocal();
+  UpdateWorldBounds(0);
+}
+
+void KObject::UpdateWorldBounds(int32_t instance) {
+  if (!bounds.localValid()) UpdateBounds();  // leaves a valid box (the unit box at worst)
+  bounds.worldMin = bounds.localMin;
+  bounds.worldMax = bounds.localMax;
+  bounds.worldCenter = bounds.localCenter;
+  bounds.worldRadius = bounds.localRadius;
+  if (instances.size() > 1 && instance >= 0 && instance < InstanceCount()) {
+    transformWorldBox(bounds, instances[instance].matrix);
+  }
+  transformWorldBox(bounds, transform.world);
+}
+
+void KObject::SetMatrixData(const void* twelveFloats, const ObjectTransform* previous) {
+  KBaseObject::SetMatrixData(twelveFloats, previous);
+  InvalidateShadow();
+}
+
+void KObject::SetMatrix(const Mat34& m, const ObjectTransform* previous) {
+  KBaseObject::SetMatrix(m, previous);
+  InvalidateShadow();
+}
+
+void KObject::SetTransform(const Vec4& position, const Vec4& rotationDeg, const Vec4& scale,
+                           const Vec4& pivot, const ObjectTransform* previous) {
+  KBaseObject::SetTransform(position, rotationDeg, scale, pivot, previous);
+  InvalidateShadow();
+}
+
+}  // namespace quib

@@ -1,0 +1,190 @@
+// The polygon mesh: vertices, triangles with per-corner normals and tangent
+// frames, up to eight UV channels stored per face corner, instance matrices,
+// and the topology (edges and adjacency) built on demand. Faces, edges and
+// the per-vertex lists refer to vertices, faces and edges by index.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "mesh/base_object.h"
+
+namespace quib {
+
+constexpr int kUVChannelCount = 8;
+constexpr int32_t kNoIndex = -1;
+
+enum VertexFlags : uint32_t { kVertexCrease = 1, kVertexCorner = 2, kVertexSeam = 4 };
+enum EdgeFlags : int32_t { kEdgeOpen = 1, kEdgeSeam = 2 };
+
+struct Vertex {
+  Vec4 position;
+  Vec4 normal;
+  int32_t edgeCount = 0;
+  int32_t edges = 0;      // first entry in the mesh's vertexEdgePool
+  int32_t faceCount = 0;
+  int32_t faces = 0;      // first entry in the mesh's vertexFacePool
+  uint32_t flags = 0;     // VertexFlags, set by BuildTopology
+  float mark = 0;         // scratch of the consistency check and Displace
+};
+
+// Always a triangle, counter-clockwise.
+struct Face {
+  int32_t v[3] = {0, 0, 0};
+  Vec4 cornerNormal[3];
+  Vec4 cornerBinormal[3];
+  Vec4 cornerTangent[3];
+  int32_t neighbour[3] = {kNoIndex, kNoIndex, kNoIndex};  // across edge k: v[k] to v[k+1]
+  int32_t edge[3] = {kNoIndex, kNoIndex, kNoIndex};
+  int32_t cornerCount = 0;
+  Vec4 normal;
+  Vec4 faceBinormal;
+  Vec4 faceTangent;
+  int32_t smoothGroups = 0;  // bit mask
+  int32_t faceTag = 0;       // read from files and copied; not used for drawing
+};
+
+struct Edge {
+  int32_t start = 0, end = 0;  // vertices
+  int32_t face0 = kNoIndex;    // the face that created it
+  int32_t face1 = kNoIndex;    // the neighbour across it
+  int32_t newVertex = kNoIndex;  // scratch of subdivision
+  int32_t flags = 0;           // EdgeFlags
+};
+
+struct Instance {
+  Mat34 matrix;
+  uint8_t visible = 1;
+};
+
+struct FaceDepth {
+  int32_t face = 0;
+  float depth = 0;
+};
+
+// Texture coordinates per face corner, with the mapping that made them.
+struct UVChannel {
+  Vec4 position;
+  Vec4 rotation;  // degrees
+  Vec4 inverseScale{1, 1, 1, 0};
+  int32_t type = 0;  // 1 planar, 2 spherical, 3 cylindrical, else box
+  std::vector<Vec4> uv;  // (u, v, w) per corner: uvFaceCount() × 3
+  float pageSize = 1;
+  int32_t pagesPerRow = 1;
+  int32_t page = 0;
+  uint8_t flipU = 0;
+  uint8_t keepV = 1;
+  uint8_t cap = 0;
+  Vec4 tile{1, 1, 1, 0};
+  Mat34 matrix;
+
+  int32_t uvFaceCount() const { return static_cast<int32_t>(uv.size() / 3); }
+};
+
+// Grows a channel by n faces of zero coordinates.
+void AppendEmptyUVFaces(UVChannel& channel, int32_t n);
+// Grows a channel by n faces taken from another (all of its faces when n <
+// 0; repeated whole and cut to fit when n exceeds them). Nothing when either
+// channel has no data.
+void AppendUVFaces(UVChannel& channel, const UVChannel& source, int32_t n);
+
+class KObject : public KBaseObject {
+ public:
+  int32_t spongeLevels = 0;
+  float spongeVariation1 = 0, spongeVariation2 = 0;
+  uint8_t shadowDirty = 1;
+  uint8_t listDirty = 1;
+  uint8_t tangentsDirty = 1;
+  uint8_t reducerDirty = 1;
+  uint8_t topologyDirty = 1;
+  uint8_t closed = 0;
+  uint8_t receiveShadow = 1;
+  uint8_t castShadow = 1;
+  uint8_t flipped = 0;
+  float smoothingAngle = 1.2199851f;  // radians
+  float polygonOffsetFactor = 0, polygonOffsetUnits = 0;
+  uint8_t occlusionQuery = 1;
+  uint8_t screenAlign = 0;
+  uint8_t useDisplayList = 1;
+  uint8_t depthSort = 0;
+  int32_t lightIndex = 0;
+  uint32_t displayList = 0;  // GL list name, owned by the drawing code
+
+  std::vector<Vertex> vertices;
+  std::vector<Face> faces;
+  std::vector<Edge> edges;
+  std::vector<Instance> instances{Instance{}};
+  std::vector<FaceDepth> faceOrder, instanceOrder;  // depth-sort scratch
+  std::array<std::unique_ptr<UVChannel>, kUVChannelCount> uvChannels;
+  int32_t mappedChannel = kNoIndex;
+  int32_t showMapping = 0;
+  int32_t texUnits[8] = {};
+  int32_t texChannels[8] = {};
+  int32_t texCount = 0;
+  uint8_t tangentsOn = 0;
+  std::vector<int32_t> vertexEdgePool, vertexFacePool;  // storage of the vertex lists
+
+  KObject() { typeId = kTypeMesh; }
+  ~KObject() override;
+
+  std::unique_ptr<KBaseObject> CreateObject() const override {
+    return std::make_unique<KObject>();
+  }
+
+  bool CheckConsistencyQuick() override;
+  bool CheckConsistency() override;
+  int32_t VertexCount() const override { return static_cast<int32_t>(vertices.size()); }
+  int32_t FaceCount() const override { return static_cast<int32_t>(faces.size()); }
+  int32_t EdgeCount() const { return static_cast<int32_t>(edges.size()); }
+  int32_t InstanceCount() const { return static_cast<int32_t>(instances.size()); }
+  void CopyTo(KBaseObject* destination, uint32_t mask) override;
+  bool Render(ViewFrustum* frustum, int32_t lightIndex, uint8_t skipMaterial,
+              int32_t pass) override;
+  void UpdateBounds() override;
+  void UpdateWorldBounds(int32_t instance) override;
+  void SetMatrixData(const void* twelveFloats, const ObjectTransform* previous) override;
+  void SetMatrix(const Mat34& m, const ObjectTransform* previous) override;
+  void SetTransform(const Vec4& position, const Vec4& rotationDeg, const Vec4& scale,
+                    const Vec4& pivot, const ObjectTransform* previous) override;
+  void SetInstances(const Vec4& position, const Vec4& rotation, const Vec4& scale, int32_t noise,
+                    int32_t count, int32_t distribution, float scaleUniformness) override;
+  void InvalidateShadow() override { shadowDirty = 1; }
+  void ReleaseResources() override;
+
+  // Merges meshes into this one (the Collapse modifier gives it a body).
+  virtual void Collapse(KObject* const* meshes, int32_t count) {}
+
+  void BuildTopology();
+  void ComputeNormals();
+  void SmoothCornerNormals();
+  void ComputeTangentFrame(int32_t channel);
+  // Frees vertices, faces and edges before a generator refills the mesh.
+  void FreeGeometry();
+  // Sets the caches that depend on the geometry dirty.
+  void MarkGeometryChanged();
+
+  // Generators.
+  void BuildShape(int32_t tessX, int32_t tessY, const Vec4& par1, const Vec4& par2, int32_t type,
+                  float offsetX, float offsetY);
+  void BuildSponge(int32_t levels, float keep1, float keep2, int32_t seed);
+  bool LoadMeshRecord(std::string_view record);
+  bool LoadModelFile(std::string_view file, float frameParam, uint32_t frameBits);
+
+  // The face copy: vertex indices plus offset, corner and face frames,
+  // groups and tag; no neighbours or edges.
+  static Face copyFace(const Face& source, int32_t offset);
+
+ private:
+  void copyBaseSettings(KObject& d) const;
+  void copyUVChannels(KObject& d) const;
+  void copyGeometry(KObject& d) const;
+  void freeTopology();
+  void flagVertices();
+};
+
+// The mesh in a list slot, or null when the object is of another kind.
+inline KObject* asMesh(KBaseObject* object) { return dynamic_cast<KObject*>(object); }
+
+}  // namespace quib

@@ -1,0 +1,48 @@
+#include "mesh/register.h"
+
+#include "engine/catalog.h"
+#include "engine/log.h"
+#include "engine/output.h"
+#include "mesh/object_list.h"
+#include "mesh/operators.h"
+
+namespace quib {
+
+namespace {
+
+struct Binding {
+  const char* name;
+  ExecuteFn execute;
+};
+
+constexpr Binding kMeshOperators[] = {
+    {"Shape", executeShape},
+    {"Box", executeBox},
+    {"Sponge", executeSponge},
+    {"NullObj", executeNullObj},
+    {"Load F3D", executeLoadF3D},
+    {"Load PDB", executeNothing},  // the catalog gives it no work in the player
+    {"Merge", executeMerge},
+    {"Clone", executeClone},
+};
+
+}  // namespace
+
+void registerObjectListOutput() {
+  outputKinds().objectList = makeObjectList;
+  outputKinds().prepareObjectList = prepareObjectList;
+}
+
+bool registerMeshOperators(OperatorRegistry& registry) {
+  registerObjectListOutput();
+  bool all = true;
+  for (const Binding& b : kMeshOperators) {
+    if (!registry.bind(b.name, b.execute)) {
+      log("mesh operators: the catalog has no class \"%s\"", b.name);
+      all = false;
+    }
+  }
+  return all;
+}
+
+}  // namespace quib
