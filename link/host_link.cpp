@@ -63,7 +63,7 @@ void HostLink::connectionLost(const char* why) {
   socket_.close();
   framer_.clear();
   if (!outgoing_.empty()) {
-    log("host link: %zu bytes not sent", outgoing_.size());
+    log("host link: not sent: %s", outgoing_.c_str());
     outgoing_.clear();
   }
   if (!reportedDown_) log("host link: port %d: %s; trying again", port_, why);
