@@ -1,0 +1,101 @@
+#include "app/kplayer.h"
+
+#include <cstdlib>
+
+#include "app/loading_screen.h"
+#include "app/operators.h"
+#include "engine/time_channels.h"
+#include "platform/directory.h"
+#include "platform/gl.h"
+
+namespace quib {
+
+namespace {
+
+// With nothing to show the frame only clears the back buffer; a short rest
+// keeps that from spinning a processor core at full speed.
+constexpr int kIdleRestMs = 10;
+
+}  // namespace
+
+void LoadingProgress::setTotal(int total) { loadingScreen().total = total; }
+
+void LoadingProgress::nodeAboutToExecute() {
+  LoadingScreen& screen = loadingScreen();
+  if (!screen.loading) return;
+  ++screen.counter;
+  if (player_.hasWindow()) screen.draw(player_);
+}
+
+void LoadingProgress::restartClock() { player_.restartClock(); }
+
+KPlayer::KPlayer(FrameServices& frameServices) : services_(frameServices), progress_(*this) {
+  timeChannels().reset();
+  catalog.build();
+  registerAllOperators(catalog);
+  classCount = catalog.classCount();
+  services().progress = &progress_;
+}
+
+KPlayer::~KPlayer() {
+  // Nodes may own GL names: they go while the context is still current.
+  if (renderContext.makeCurrent()) {
+    document.clear();
+    loadingScreen().releaseFonts();
+  } else {
+    document.clear();
+  }
+  if (services().progress == &progress_) services().progress = nullptr;
+  release();
+}
+
+void KPlayer::resized() {
+  if (height == 0) height = 1;
+}
+
+int KPlayer::load(const std::string& path) {
+  nodeCount = loadDocument(path, catalog, document);
+  return nodeCount;
+}
+
+void KPlayer::prepareFirstFrame() {
+  if (nodeCount == 0) return;  // a failed load runs nothing but the idle frame
+  if (document.root) document.root->invalidate();
+  now = elapsed();
+  services_.publishTime(now);
+  services_.runFrameScript(document.frameScript);
+  services_.syncScriptGlobals(now);
+}
+
+void KPlayer::frame() {
+  if (nodeCount != 0) {
+    documentFrame();
+  } else {
+    idleFrame();
+  }
+}
+
+void KPlayer::documentFrame() {
+  services_.receiveHostMessages();
+  if (document.root) document.root->invalidate();
+  now = elapsed();
+  services_.publishTime(now);
+  services_.runFrameScript(document.frameScript);
+  services_.syncScriptGlobals(now);
+  if (document.root) document.root->update();
+  if (beforeSwap) beforeSwap();
+  swapBuffers();
+}
+
+void KPlayer::idleFrame() {
+  // The generator's classic range is 0 .. 32767, whatever RAND_MAX is here.
+  const float r1 = static_cast<float>(std::rand() % 32768);
+  const float r2 = static_cast<float>(std::rand() % 32768);
+  const float r3 = static_cast<float>(std::rand() % 32768);
+  glClearColor(r1 / 32767 * 0.1f, r2 / 32767 * 0.1f, r3 / 32767 * 0.1f, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (beforeSwap) beforeSwap();
+  sleepMilliseconds(kIdleRestMs);
+}
+
+}  // namespace quib

@@ -1,0 +1,54 @@
+#include "app/node_export.h"
+
+#include "bitmap/bitmap.h"
+#include "bitmap/bitmap_export.h"
+#include "engine/log.h"
+#include "gpu/ktexture.h"
+#include "gpu/texture_export.h"
+
+namespace quib {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+OperatorNode* findByLabel(Document& document, const std::string& label) {
+  for (auto& node : document.nodes) {
+    if (node->label == label) return node.get();
+  }
+  return nullptr;
+}
+
+bool writeOutput(const OperatorNode& node, const NodeExport& e) {
+  if (const auto* bitmap = dynamic_cast<const Bitmap*>(node.output.get())) {
+    return endsWith(e.file, ".pfm") ? writeBitmapPFM(*bitmap, e.file)
+                                    : writeBitmapPNG(*bitmap, e.file);
+  }
+  if (const auto* texture = dynamic_cast<const KTexture*>(node.output.get())) {
+    return writeTexturePNG(*texture, e.file);
+  }
+  log("Export of node %s: its output is neither a bitmap nor a texture.\n", e.label.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool exportNodes(Document& document, const std::vector<NodeExport>& exports) {
+  bool allWritten = true;
+  for (const NodeExport& e : exports) {
+    OperatorNode* node = findByLabel(document, e.label);
+    if (!node) {
+      log("Export: no node is labelled %s.\n", e.label.c_str());
+      allWritten = false;
+      continue;
+    }
+    node->update();
+    allWritten = writeOutput(*node, e) && allWritten;
+  }
+  return allWritten;
+}
+
+}  // namespace quib

@@ -1,0 +1,120 @@
+#include "app/options.h"
+
+#include <tclap/CmdLine.h>
+
+#include <cmath>
+
+namespace quib {
+
+namespace {
+
+std::optional<NodeExport> parseExport(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) return std::nullopt;
+  return NodeExport{text.substr(0, equals), text.substr(equals + 1)};
+}
+
+// The original options, in their order, with their texts.
+struct OriginalArgs {
+  TCLAP::ValueArg<std::string> demofile;
+  TCLAP::ValueArg<uint32_t> width, height, posx, posy, port;
+  TCLAP::SwitchArg fullscreen;
+
+  explicit OriginalArgs(const std::string& defaultDocument)
+      : demofile("d", "demofile", "zeder", false, defaultDocument, "demofile.vud"),
+        width("w", "width", "", false, 720, "Width in pixel."),
+        height("h", "height", "", false, 480, "Height in pixel."),
+        posx("x", "posx", "", false, 0, "X screen position in pixel."),
+        posy("y", "posy", "", false, 0, "Y screen position in pixel."),
+        port("p", "port", "", false, 4050, "ostrel port."),
+        fullscreen("f", "fullscreen", "Start fullscreen.", false) {}
+
+  void addTo(TCLAP::CmdLine& line) {
+    line.add(demofile);
+    line.add(width);
+    line.add(height);
+    line.add(posx);
+    line.add(posy);
+    line.add(port);
+    line.add(fullscreen);
+  }
+};
+
+struct ExtraArgs {
+  TCLAP::SwitchArg headless{"", "headless", "Play without a visible window.", false};
+  TCLAP::ValueArg<uint32_t> frames{"", "frames", "End after N frames.", false, 0, "N"};
+  TCLAP::ValueArg<double> fixedStep{"", "fixed-step", "The clock advances S seconds per reading.",
+                                    false, 0.0, "S"};
+  TCLAP::ValueArg<std::string> screenshot{"", "screenshot", "Write the last frame as a PNG.",
+                                          false, "", "FILE"};
+  TCLAP::SwitchArg log{"", "log", "Write log messages to stderr.", false};
+  TCLAP::MultiArg<std::string> exportNode{"", "export-node", "Write a node's output after the last frame.",
+                                          false, "LABEL=FILE"};
+  TCLAP::UnlabeledValueArg<std::string> document{"document", "The document to play.", false, "",
+                                                 "FILE"};
+
+  void addTo(TCLAP::CmdLine& line) {
+    line.add(headless);
+    line.add(frames);
+    line.add(fixedStep);
+    line.add(screenshot);
+    line.add(log);
+    line.add(exportNode);
+    line.add(document);
+  }
+};
+
+bool copyExtras(const ExtraArgs& extra, Options& options) {
+  options.headless = extra.headless.getValue();
+  if (extra.frames.isSet()) options.frames = extra.frames.getValue();
+  if (extra.fixedStep.isSet()) {
+    const double step = extra.fixedStep.getValue();
+    if (!std::isfinite(step) || step < 0) return false;
+    options.fixedStep = step;
+  }
+  options.screenshot = extra.screenshot.getValue();
+  options.log = extra.log.getValue();
+  for (const std::string& text : extra.exportNode.getValue()) {
+    std::optional<NodeExport> e = parseExport(text);
+    if (!e) return false;
+    options.exports.push_back(*e);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, const char* const* argv,
+                                    const std::string& defaultDocument) {
+  Options options;
+  try {
+    TCLAP::CmdLine line("genau so wirds gemacht.\n", ' ', "1.0", false);
+    line.setExceptionHandling(false);
+    OriginalArgs original(defaultDocument);
+    ExtraArgs extra;
+    original.addTo(line);
+    extra.addTo(line);
+    std::vector<std::string> args(argv, argv + argc);
+    line.parse(args);
+
+    options.documentPath = original.demofile.getValue();
+    // A bare FILE names the document unless -d does.
+    if (extra.document.isSet() && !original.demofile.isSet()) {
+      options.documentPath = extra.document.getValue();
+    }
+    options.width = original.width.getValue();
+    options.height = original.height.getValue();
+    options.posx = original.posx.getValue();
+    options.posy = original.posy.getValue();
+    options.port = original.port.getValue();
+    options.fullscreen = original.fullscreen.getValue();
+    if (!copyExtras(extra, options)) return std::nullopt;
+  } catch (const TCLAP::ArgException&) {
+    return std::nullopt;
+  } catch (const TCLAP::ExitException&) {
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace quib

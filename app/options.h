@@ -1,0 +1,38 @@
+// The command line: the original options and our long-only additions.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quib {
+
+struct NodeExport {
+  std::string label;  // the node's label in the document
+  std::string file;   // ".pfm" writes exact floats, anything else a PNG
+};
+
+struct Options {
+  std::string documentPath;
+  uint32_t width = 720;
+  uint32_t height = 480;
+  uint32_t posx = 0;
+  uint32_t posy = 0;
+  uint32_t port = 4050;
+  bool fullscreen = false;
+  // Beyond the original, long names only.
+  bool headless = false;
+  std::optional<uint32_t> frames;
+  std::optional<double> fixedStep;
+  std::string screenshot;
+  bool log = false;
+  std::vector<NodeExport> exports;
+};
+
+// Parses argv (argv[0] is the program). defaultDocument is the document
+// played without -d or a bare FILE. Nothing on a malformed command line or
+// an unknown option; nothing is printed either way.
+std::optional<Options> parseOptions(int argc, const char* const* argv,
+                                    const std::string& defaultDocument);
+
+}  // namespace quib

@@ -1,0 +1,54 @@
+#include "platform/directory.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quib {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+bool isDirectoryPath(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> listMatching(const std::string& dir, const std::string& wildcard) {
+  std::vector<DirectoryEntry> entries;
+  std::unique_ptr<DIR, DirCloser> handle(opendir(dir.empty() ? "." : dir.c_str()));
+  if (!handle) return entries;
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  while (const dirent* entry = readdir(handle.get())) {
+    const std::string name = entry->d_name;
+    if (fnmatch(wildcard.c_str(), name.c_str(), 0) != 0) continue;
+    bool isDirectory = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      isDirectory = isDirectoryPath(prefix + name);
+    }
+    entries.push_back({name, isDirectory});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::string currentDirectory() {
+  std::unique_ptr<char, decltype(&free)> path(getcwd(nullptr, 0), &free);
+  return path ? std::string(path.get()) : std::string();
+}
+
+void sleepMilliseconds(int ms) { SDL_Delay(static_cast<Uint32>(ms > 0 ? ms : 0)); }
+
+}  // namespace quib

@@ -1,0 +1,24 @@
+// Directory listings and the working directory.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace quib {
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;  // symbolic links count as what they point to
+};
+
+// The entries of dir whose names match the wildcard ('*' any run of
+// characters, '?' one character, case-sensitive; "." and ".." included
+// when they match). Sorted by name, so the order is the same on every
+// run. Empty when dir cannot be read.
+std::vector<DirectoryEntry> listMatching(const std::string& dir, const std::string& wildcard);
+
+// The process's current directory; empty when it cannot be read.
+std::string currentDirectory();
+
+void sleepMilliseconds(int ms);
+
+}  // namespace quib
