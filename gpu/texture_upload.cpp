@@ -1,7 +1,9 @@
 // Uploads of bitmaps and decoded images into new GL textures.
 #include <cstddef>
+#include <memory>
 
 #include "engine/log.h"
+#include "gpu/float_to_unorm8.h"
 #include "gpu/gpu_state.h"
 #include "gpu/ktexture.h"
 #include "gpu/texture_modes.h"
@@ -38,14 +40,31 @@ void setSampling(GLenum target, const UploadSettings& s) {
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minificationFilter(s.mipmap, s.filtering));
 }
 
-// One 2D image or one cube face. Memory row i becomes texture row h - 1 - i,
-// so the first row in memory (a bitmap's top) is the top of the image.
-void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const void* data,
-                 const UploadSettings& s) {
-  setSampling(target, s);
-  // Generation stays off until the image is complete (a cube map keeps it on
-  // from its previous face).
-  if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_FALSE);
+// Float images are converted here, flipped in the same pass, and sent in
+// one call: GL's own conversion of float rows is many times slower. The
+// bytes are the ones GL would store (clamped, rounded to nearest).
+std::unique_ptr<uint8_t[]> floatImageAsBytesBottomUp(const float* src, int32_t w, int32_t h,
+                                                      GLenum format) {
+  const int64_t rowValues = rowBytes(format, GL_UNSIGNED_BYTE, w);
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[rowValues * h]);
+  for (int32_t i = 0; i < h; ++i)
+    floatsToUnorm8(src + rowValues * i, bytes.get() + rowValues * (h - 1 - i), rowValues);
+  return bytes;
+}
+
+void sendWholeImage(GLenum imageTarget, int32_t w, int32_t h, const uint8_t* bytes,
+                    const UploadSettings& s) {
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(imageTarget, 0, static_cast<GLint>(internalFormatFor(s.format)), w, h, 0, s.format,
+               GL_UNSIGNED_BYTE, bytes);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// Other types go row by row: memory row i becomes texture row h - 1 - i.
+void sendRows(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const void* data,
+              const UploadSettings& s) {
   glTexImage2D(imageTarget, 0, static_cast<GLint>(internalFormatFor(s.format)), w, h, 0, s.format,
                s.type, nullptr);
   if (data == nullptr) return;
@@ -56,6 +75,23 @@ void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const 
     if (s.mipmap && i == h - 1) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
     glTexSubImage2D(imageTarget, 0, 0, h - 1 - i, w, 1, s.format, s.type, bytes + stride * i);
   }
+}
+
+// One 2D image or one cube face. The first row in memory (a bitmap's top)
+// ends at the top of the texture image.
+void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const void* data,
+                 const UploadSettings& s) {
+  setSampling(target, s);
+  // Generation stays off until the image is complete (a cube map keeps it on
+  // from its previous face).
+  if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_FALSE);
+  if (data == nullptr || s.type != GL_FLOAT) {
+    sendRows(target, imageTarget, w, h, data, s);
+    return;
+  }
+  auto bytes = floatImageAsBytesBottomUp(static_cast<const float*>(data), w, h, s.format);
+  if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
+  sendWholeImage(imageTarget, w, h, bytes.get(), s);
 }
 
 // GL clamps float data when it stores 8-bit texels; cube faces are clamped

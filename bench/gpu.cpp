@@ -1,0 +1,122 @@
+// Texture upload speed: a 1024-pixel float bitmap with mipmaps through
+// KTexture::upload2D, against uploads of ready 8-bit data of the same size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bitmap/bitmap.h"
+#include "gpu/ktexture.h"
+#include "platform/gl.h"
+#include "platform/gl_framework.h"
+#include "platform/video.h"
+
+namespace quib {
+namespace {
+
+constexpr int kSide = 1024;
+
+class BenchWindow : public GLFramework {
+ public:
+  bool initialise() override { return true; }
+  void frame() override {}
+  void resized() override {}
+};
+
+// One headless context for the whole run, closed by main before exit.
+struct BenchContext {
+  std::unique_ptr<VideoSession> video;
+  std::unique_ptr<BenchWindow> window;
+};
+
+BenchContext& benchContext() {
+  static BenchContext context;
+  return context;
+}
+
+bool glContext() {
+  BenchContext& c = benchContext();
+  if (!c.video) {
+    preferOffscreenVideo();
+    c.video = std::make_unique<VideoSession>();
+    c.window = std::make_unique<BenchWindow>();
+    if (!c.video->ok() || !c.window->create("bench", 0, 0, 64, 64, 32, 60, false)) {
+      c.window.reset();
+      return false;
+    }
+    ensureGLReady();
+  }
+  return c.window && c.window->renderContext.makeCurrent();
+}
+
+// A bitmap with values in and outside 0 .. 1, as operators leave them.
+std::unique_ptr<Bitmap> testBitmap() {
+  auto b = std::make_unique<Bitmap>();
+  b->allocate(kSide);
+  for (int32_t i = 0; i < b->valueCount; ++i) b->pixels[i] = static_cast<float>(i % 300) / 256.0f;
+  return b;
+}
+
+void BM_Upload2DFloatWithMipmaps(benchmark::State& state) {
+  if (!glContext()) return state.SkipWithError("no GL context");
+  auto bitmap = testBitmap();
+  KTexture texture;
+  for (auto _ : state) {
+    texture.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, true, true, bitmap->pixels, 0, false);
+    glFinish();
+  }
+}
+BENCHMARK(BM_Upload2DFloatWithMipmaps)->Unit(benchmark::kMillisecond);
+
+void BM_Upload2DFloat(benchmark::State& state) {
+  if (!glContext()) return state.SkipWithError("no GL context");
+  auto bitmap = testBitmap();
+  KTexture texture;
+  for (auto _ : state) {
+    texture.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
+    glFinish();
+  }
+}
+BENCHMARK(BM_Upload2DFloat)->Unit(benchmark::kMillisecond);
+
+void uploadReadyBytes(benchmark::State& state, bool mipmap) {
+  if (!glContext()) return state.SkipWithError("no GL context");
+  std::vector<uint8_t> bytes(static_cast<size_t>(kSide) * kSide * 4);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+  for (auto _ : state) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (mipmap) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bytes.data());
+    glFinish();
+    glDeleteTextures(1, &name);
+  }
+}
+
+// The reference of the speed target: one glTexImage2D of ready 8-bit data.
+void BM_TexImage2DReadyBytes(benchmark::State& state) { uploadReadyBytes(state, false); }
+BENCHMARK(BM_TexImage2DReadyBytes)->Unit(benchmark::kMillisecond);
+
+// The same with the driver building the mipmaps, for comparison.
+void BM_TexImage2DReadyBytesWithMipmaps(benchmark::State& state) {
+  uploadReadyBytes(state, true);
+}
+BENCHMARK(BM_TexImage2DReadyBytesWithMipmaps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quib
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The window goes while the platform's own statics are still alive.
+  quib::benchContext().window.reset();
+  quib::benchContext().video.reset();
+  return 0;
+}

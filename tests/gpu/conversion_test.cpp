@@ -1,0 +1,64 @@
+#include <cmath>
+#include <limits>
+
+#include "gpu/float_to_unorm8.h"
+#include "texture_test_support.h"
+
+namespace quib {
+namespace {
+
+// Values around every byte boundary and tie, and outside 0 .. 1.
+std::vector<float> probeValues() {
+  std::vector<float> v;
+  for (int k = 0; k <= 255; ++k) {
+    const float tie = (k + 0.5f) / 255.0f;
+    v.push_back(k / 255.0f);
+    v.push_back(tie);
+    v.push_back(std::nextafter(tie, 0.0f));
+    v.push_back(std::nextafter(tie, 1.0f));
+  }
+  for (float f : {-1.0f, -0.0f, 1.0f, 1.5f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity(), 1e-30f, 0.99999994f})
+    v.push_back(f);
+  while (v.size() % 64 != 0) v.push_back(0.5f);
+  return v;
+}
+
+class Conversion : public test::TextureTest {};
+
+TEST_F(Conversion, BitmapUploadsStoreTheBytesGLStoresForFloats) {
+  std::vector<float> values = probeValues();
+  const int w = 16, h = static_cast<int>(values.size() / (4 * w));
+  KTexture ours;
+  ours.upload2D(w, h, GL_RGBA, GL_FLOAT, false, false, values.data(), 0, false);
+
+  // GL's own conversion, rows flipped the same way.
+  std::vector<float> flipped(values.size());
+  for (int y = 0; y < h; ++y)
+    std::copy_n(values.begin() + (h - 1 - y) * w * 4, w * 4, flipped.begin() + y * w * 4);
+  GLuint reference = 0;
+  glGenTextures(1, &reference);
+  glBindTexture(GL_TEXTURE_2D, reference);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_FLOAT, flipped.data());
+
+  test::TexImage a = test::read2D(ours);
+  test::TexImage b = test::readTexImage(GL_TEXTURE_2D, GL_TEXTURE_2D, reference);
+  glDeleteTextures(1, &reference);
+  ASSERT_EQ(a.bytes.size(), b.bytes.size());
+  for (size_t i = 0; i < a.bytes.size(); ++i)
+    ASSERT_EQ(int(a.bytes[i]), int(b.bytes[i])) << "value " << flipped[i];
+}
+
+TEST(FloatsToUnorm8, ClampsRoundsTiesToEvenAndZeroesNaN) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // 17 values: the vector path takes 16, the last one goes the scalar way.
+  const float in[17] = {nan, -3, 0, 1, 7, 0.5f, 1.5f / 255, 2.5f / 255, 0.2f, 0.8f,
+                        1.0f / 255, 254.5f / 255, 0, 0, 0, 0, nan};
+  const int expected[17] = {0, 0, 0, 255, 255, 128, 2, 2, 51, 204, 1, 254, 0, 0, 0, 0, 0};
+  uint8_t out[17];
+  floatsToUnorm8(in, out, 17);
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(int(out[i]), expected[i]) << "index " << i;
+}
+
+}  // namespace
+}  // namespace quib
