@@ -48,7 +48,56 @@ class PngWriter {
   png_infop info_ = nullptr;
 };
 
+class PngReader {
+ public:
+  PngReader() {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png_) info_ = png_create_info_struct(png_);
+  }
+  ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+
+  bool read(FILE* file, RgbaImage& image) {
+    if (!png_ || !info_) return false;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_init_io(png_, file);
+    png_read_info(png_, info_);
+    png_set_expand(png_);
+    png_set_strip_16(png_);
+    png_set_gray_to_rgb(png_);
+    png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png_, info_);
+    image.width = static_cast<int>(png_get_image_width(png_, info_));
+    image.height = static_cast<int>(png_get_image_height(png_, info_));
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    rows.resize(image.height);
+    for (int y = 0; y < image.height; ++y) {
+      rows[y] = image.pixels.data() + static_cast<size_t>(y) * image.width * 4;
+    }
+    png_read_image(png_, rows.data());
+    png_read_end(png_, nullptr);
+    return true;
+  }
+
+ private:
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
 }  // namespace
+
+RgbaImage readPNG(const std::string& path) {
+  RgbaImage image;
+  File file(std::fopen(path.c_str(), "rb"));
+  PngReader reader;
+  if (!file || !reader.read(file.get(), image)) {
+    log("Cannot read the PNG file %s.\n", path.c_str());
+    return RgbaImage{};
+  }
+  return image;
+}
 
 bool writePNG(const std::string& path, const RgbaImage& image) {
   if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * image.height * 4) {
