@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "bitmap/filters.h"
+#include "filters_harness.h"
+
+namespace quib {
+namespace {
+
+using namespace filtertest;
+
+// A straightforward box blur: each output value sums its whole window
+// (in double), once horizontally, then vertically.
+std::unique_ptr<Bitmap> referenceBlur(const Bitmap& in, int rx, int ry, float gain, bool clampEdges,
+                     int iterations) {
+  const int n = in.side;
+  auto edge = [&](long i) -> long {
+    if (clampEdges) return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    return ((i % n) + n) % n;
+  };
+  std::vector<double> cur(in.pixels, in.pixels + in.valueCount), tmp(cur.size());
+  for (int it = 0; it < iterations; ++it) {
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x)
+        for (int c = 0; c < 4; ++c) {
+          double s = 0;
+          for (long k = -rx; k <= rx; ++k) s += cur[(y * n + edge(x + k)) * 4 + c];
+          tmp[(y * n + x) * 4 + c] = gain * s / (2 * rx + 1);
+        }
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x)
+        for (int c = 0; c < 4; ++c) {
+          double s = 0;
+          for (long k = -ry; k <= ry; ++k) s += tmp[(edge(y + k) * n + x) * 4 + c];
+          cur[(y * n + x) * 4 + c] = gain * s / (2 * ry + 1);
+        }
+  }
+  auto out = std::make_unique<Bitmap>();
+  out->allocate(n);
+  for (int i = 0; i < out->valueCount; ++i) out->pixels[i] = static_cast<float>(cur[i]);
+  return out;
+}
+
+TEST(Blur, ZeroRadiusWithMul32KeepsTheImage) {
+  FilterCall call;
+  call.input(patternBitmap(32)).set(0, 0).set(1, 0).set(2, 32).set(3, 1).set(4, 0);
+  EXPECT_TRUE(nearBitmaps(call.run(executeBlur), call.in(), 1e-5f));
+}
+
+TEST(Blur, Mul64MultipliesEveryValueByFour) {
+  FilterCall call;
+  call.input(patternBitmap(32)).set(0, 0).set(1, 0).set(2, 64).set(3, 1).set(4, 1);
+  EXPECT_TRUE(mapsValues(call.in(), call.run(executeBlur), [](float v, int) { return 4 * v; },
+                         2e-5f));
+}
+
+struct BlurCase {
+  int side, x, y, mul, iterations, boundary;
+};
+
+class BlurMatchesReference : public ::testing::TestWithParam<BlurCase> {};
+
+// Radii are given in 512-pixel units; at side 16 one pixel is 32 units.
+TEST_P(BlurMatchesReference, OnAPattern) {
+  const BlurCase k = GetParam();
+  FilterCall call;
+  call.input(patternBitmap(k.side, 7))
+      .set(0, k.x).set(1, k.y).set(2, k.mul).set(3, k.iterations).set(4, k.boundary);
+  const Bitmap& out = call.run(executeBlur);
+  const float scale = 512.0f / k.side;
+  const auto expected =
+      referenceBlur(call.in(), static_cast<int>(k.x / scale), static_cast<int>(k.y / scale),
+                    k.mul / 32.0f, k.boundary != 0, k.iterations);
+  EXPECT_TRUE(nearBitmaps(out, *expected, 2e-4f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlurMatchesReference,
+    ::testing::Values(BlurCase{16, 32, 64, 32, 1, 0},     // small radii, wrapping
+                      BlurCase{16, 96, 32, 40, 1, 1},     // clamped edges, gain
+                      BlurCase{16, 32, 32, 32, 3, 0},     // iterations read the output
+                      BlurCase{8, 64 * 8, 64 * 3, 32, 1, 0},  // radius 8 and 3 on side 8: wraps past the side
+                      BlurCase{8, 64 * 20, 0, 32, 1, 1},  // radius far beyond the side, clamped
+                      BlurCase{8, 64 * 9, 64 * 17, 32, 2, 0}));
+
+TEST(Blur, WrappingBlendsOppositeEdgesClampingDoesNot) {
+  auto halves = [] {
+    return makeBitmap(16, [](int x, int) {
+      const float v = x < 8 ? 1.0f : 0.0f;
+      return Pixel{v, v, v, 1};
+    });
+  };
+  FilterCall wrap, clamp;
+  wrap.input(halves()).set(0, 32).set(1, 0).set(2, 32).set(3, 1).set(4, 0);
+  clamp.input(halves()).set(0, 32).set(1, 0).set(2, 32).set(3, 1).set(4, 1);
+  const Bitmap& w = wrap.run(executeBlur);
+  const Bitmap& c = clamp.run(executeBlur);
+  EXPECT_NEAR(at(w, 15, 3)[0], 1.0f / 3, 1e-6f);  // the white left edge reaches the right
+  EXPECT_NEAR(at(w, 0, 3)[0], 2.0f / 3, 1e-6f);
+  EXPECT_EQ(at(c, 15, 3)[0], 0.0f);
+  EXPECT_NEAR(at(c, 0, 3)[0], 1.0f, 1e-6f);
+}
+
+TEST(Blur, NoIterationsCopiesTheInput) {
+  FilterCall call;
+  call.input(patternBitmap(8)).set(0, 64).set(1, 64).set(2, 32).set(3, 0);
+  EXPECT_TRUE(nearBitmaps(call.run(executeBlur), call.in(), 0.0f));
+}
+
+TEST(Blur, HugeRadiusAndIterationCountStayBounded) {
+  LogCapture log;
+  FilterCall call;
+  call.input(patternBitmap(8)).set(0, 0xFFFFFFFF).set(1, 0x7FFFFFFF).set(2, 32)
+      .set(3, 0xFFFFFFFF).set(4, 0);
+  const Bitmap& out = call.run(executeBlur);
+  ASSERT_EQ(out.side, 8);
+  for (int i = 0; i < out.valueCount; ++i) ASSERT_TRUE(std::isfinite(out.pixels[i]));
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quib
