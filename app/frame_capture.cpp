@@ -18,11 +18,7 @@ void FrameCapture::onFrameComplete() {
 
 bool FrameCapture::write(const std::string& path) {
   if (image_.pixels.empty() && window_.hasWindow()) grab();
-  // A window shows no alpha: the picture is opaque, whatever the frame
-  // left in the alpha channel.
-  RgbaImage picture = image_;
-  for (size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255;
-  return writePNG(path, picture);
+  return writePNG(path, image_);
 }
 
 }  // namespace quib

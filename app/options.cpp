@@ -65,6 +65,9 @@ struct ExtraArgs {
 };
 
 bool copyExtras(const ExtraArgs& extra, Options& options) {
+  // The parser hands any word it does not know to the bare argument;
+  // unknown options must stay errors.
+  if (extra.document.isSet() && extra.document.getValue().rfind('-', 0) == 0) return false;
   options.headless = extra.headless.getValue();
   if (extra.frames.isSet()) options.frames = extra.frames.getValue();
   if (extra.fixedStep.isSet()) {
@@ -91,6 +94,9 @@ std::optional<Options> parseOptions(int argc, const char* const* argv,
     TCLAP::CmdLine line("genau so wirds gemacht.\n", ' ', "1.0", false);
     line.setExceptionHandling(false);
     OriginalArgs original(defaultDocument);
+    // The parser remembers process-wide that an optional bare argument was
+    // declared and would refuse the declaration of the next command line.
+    TCLAP::OptionalUnlabeledTracker::alreadyOptional() = false;
     ExtraArgs extra;
     original.addTo(line);
     extra.addTo(line);

@@ -10,8 +10,13 @@ namespace quib {
 
 namespace {
 
-// Moves the raster position without drawing.
-void moveRaster(float dx, float dy) { glBitmap(0, 0, 0, 0, dx, dy, nullptr); }
+// Moves the raster position without drawing: a one-pixel bitmap with its
+// bit clear. (An empty bitmap with no data cannot be put into a display
+// list on every driver.)
+void moveRaster(float dx, float dy) {
+  static const GLubyte clear[4] = {0, 0, 0, 0};
+  glBitmap(1, 1, 0, 0, dx, dy, clear);
+}
 
 // One glyph: step to its lower-left corner, draw its coverage as alpha
 // (GL rows go upwards, so the image is flipped), step on to the next pen

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace quib {
+namespace {
+
+std::optional<Options> parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "playerquib");
+  return parseOptions(static_cast<int>(args.size()), args.data(), "found.quib");
+}
+
+TEST(Options, DefaultsWithoutArguments) {
+  const std::optional<Options> o = parse({});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->documentPath, "found.quib");
+  EXPECT_EQ(o->width, 720u);
+  EXPECT_EQ(o->height, 480u);
+  EXPECT_EQ(o->posx, 0u);
+  EXPECT_EQ(o->posy, 0u);
+  EXPECT_EQ(o->port, 4050u);
+  EXPECT_FALSE(o->fullscreen);
+  EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->frames);
+  EXPECT_FALSE(o->fixedStep);
+  EXPECT_TRUE(o->screenshot.empty());
+  EXPECT_FALSE(o->log);
+  EXPECT_TRUE(o->exports.empty());
+}
+
+TEST(Options, EveryOriginalOptionShortAndLong) {
+  for (const auto& args : std::vector<std::vector<const char*>>{
+           {"-d", "x.quib", "-w", "1024", "-h", "768", "-x", "10", "-y", "20", "-p", "5000", "-f"},
+           {"--demofile", "x.quib", "--width", "1024", "--height", "768", "--posx", "10",
+            "--posy", "20", "--port", "5000", "--fullscreen"}}) {
+    const std::optional<Options> o = parse(args);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->documentPath, "x.quib");
+    EXPECT_EQ(o->width, 1024u);
+    EXPECT_EQ(o->height, 768u);
+    EXPECT_EQ(o->posx, 10u);
+    EXPECT_EQ(o->posy, 20u);
+    EXPECT_EQ(o->port, 5000u);
+    EXPECT_TRUE(o->fullscreen);
+  }
+}
+
+TEST(Options, EveryAdditionalOption) {
+  const std::optional<Options> o =
+      parse({"--headless", "--frames", "3", "--fixed-step", "0.04", "--screenshot", "s.png",
+             "--log", "--export-node", "tex=t.png", "--export-node", "bmp=b.pfm", "doc.quib"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  ASSERT_TRUE(o->frames);
+  EXPECT_EQ(*o->frames, 3u);
+  ASSERT_TRUE(o->fixedStep);
+  EXPECT_DOUBLE_EQ(*o->fixedStep, 0.04);
+  EXPECT_EQ(o->screenshot, "s.png");
+  EXPECT_TRUE(o->log);
+  ASSERT_EQ(o->exports.size(), 2u);
+  EXPECT_EQ(o->exports[0].label, "tex");
+  EXPECT_EQ(o->exports[0].file, "t.png");
+  EXPECT_EQ(o->exports[1].label, "bmp");
+  EXPECT_EQ(o->exports[1].file, "b.pfm");
+  EXPECT_EQ(o->documentPath, "doc.quib");
+}
+
+TEST(Options, DemofileWinsOverABareFile) {
+  const std::optional<Options> o = parse({"bare.quib", "-d", "named.quib"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->documentPath, "named.quib");
+}
+
+TEST(Options, ValuesWithBlanksAndLabelsWithEquals) {
+  const std::optional<Options> o = parse({"-d", "my demo.quib", "--export-node", "a=b=c.png"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->documentPath, "my demo.quib");
+  EXPECT_EQ(o->exports[0].label, "a");
+  EXPECT_EQ(o->exports[0].file, "b=c.png");
+}
+
+TEST(Options, MalformedCommandLinesAreRefused) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"-w", "wide"},              // not a number
+      {"-w", "12px"},              // trailing junk
+      {"-p"},                      // missing value
+      {"--help"},                  // unknown option (no automatic help)
+      {"--version"},               // nor version
+      {"-z"},                      // unknown short flag
+      {"-f", "-f"},                // a switch given twice
+      {"-w", "1", "-w", "2"},      // a value given twice
+      {"a.quib", "b.quib"},        // two bare files
+      {"--frames", "-1x"},
+      {"--fixed-step", "-0.5"},    // the clock never runs backwards
+      {"--fixed-step", "nan"},
+      {"--export-node", "nolabel"},
+      {"--export-node", "=file.png"},
+      {"--export-node", "label="},
+  };
+  for (const auto& args : bad) {
+    std::string joined;
+    for (const char* a : args) joined += std::string(a) + " ";
+    EXPECT_FALSE(parse(args)) << joined;
+  }
+}
+
+}  // namespace
+}  // namespace quib
