@@ -1,5 +1,7 @@
 // The model file of Load F3D (marker "===="): geometry with corner normals
 // and UV channels, optionally animated by per-frame matrices and positions.
+#include <cmath>
+
 #include "engine/log.h"
 #include "mesh/frame_position.h"
 #include "mesh/record_reading.h"
@@ -72,19 +74,28 @@ bool readCornerVectors(ByteReader& in, int32_t faceCount, std::vector<Vec4>& out
   return true;
 }
 
+bool refuseTruncated(const char* blocks) {
+  log("%s: the %s run past the end of the data; refused", kWhat, blocks);
+  return false;
+}
+
 bool readUVBlocks(ByteReader& in, int32_t faceCount, std::vector<UVBlock>& blocks) {
   int32_t hasUV = 0, channelCount = 0;
-  if (!in.i32(hasUV)) return false;
+  if (!in.i32(hasUV)) return refuseTruncated("UV blocks");
   if (!hasUV) return true;
-  if (!in.i32(channelCount) || channelCount < 0) return false;
+  if (!in.i32(channelCount)) return refuseTruncated("UV blocks");
+  if (channelCount < 0) {
+    log("%s: %d UV channels; refused", kWhat, channelCount);
+    return false;
+  }
   for (int32_t c = 0; c < channelCount; ++c) {
     UVBlock block;
-    if (!in.i32(block.channel)) return false;
+    if (!in.i32(block.channel)) return refuseTruncated("UV blocks");
     if (block.channel < 0 || block.channel >= kUVChannelCount) {
       log("%s: UV channel index %d is outside 0 ... 7; refused", kWhat, block.channel);
       return false;
     }
-    if (!readCornerVectors(in, faceCount, block.uv)) return false;
+    if (!readCornerVectors(in, faceCount, block.uv)) return refuseTruncated("UV blocks");
     blocks.push_back(std::move(block));
   }
   return true;
@@ -109,16 +120,12 @@ bool readModel(std::string_view file, ModelContents& m) {
   ByteReader in(file);
   if (!readHeader(in, m.header)) return false;
   const ModelHeader& h = m.header;
+  if (!readPositions(in, h.vertexCount, m.positions)) return refuseTruncated("vertices");
+  if (!readFaces(in, h.faceCount, h.vertexCount, m.faces, kWhat)) return false;
   std::vector<Vec4> normals;
-  bool complete = readPositions(in, h.vertexCount, m.positions);
-  complete = complete && readFaces(in, h.faceCount, h.vertexCount, m.faces, kWhat);
-  if (!complete) return false;  // readFaces names its own fault
-  complete = readCornerVectors(in, h.faceCount, normals) && readUVBlocks(in, h.faceCount, m.uvBlocks) &&
-             skipTrailingBlocks(in, m);
-  if (!complete) {
-    log("%s: the blocks its header announces run past the end of the data; refused", kWhat);
-    return false;
-  }
+  if (!readCornerVectors(in, h.faceCount, normals)) return refuseTruncated("corner normals");
+  if (!readUVBlocks(in, h.faceCount, m.uvBlocks)) return false;
+  if (!skipTrailingBlocks(in, m)) return refuseTruncated("extra, camera and animation blocks");
   for (size_t f = 0; f < m.faces.size(); ++f) {
     for (int k = 0; k < 3; ++k) m.faces[f].cornerNormal[k] = normals[f * 3 + k];
   }
@@ -213,7 +220,8 @@ bool KObject::LoadModelFile(std::string_view file, float frameParam, uint32_t fr
   ModelContents model;
   if (!readModel(file, model)) return false;
 
-  const float f = frameBits != 0 ? static_cast<float>(frameBits) : frameParam;
+  float f = frameBits != 0 ? static_cast<float>(frameBits) : frameParam;
+  if (std::isnan(f)) f = 0;  // a frame that is not a number plays frame 0
   Mat34 matrix = model.header.matrix;
   if (model.header.hasMatrixAnimation) animatedMatrix(file, model, f, matrix);
   if (model.header.hasVertexAnimation) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,7 @@ class Bytes {
   size_t size() const { return data_.size(); }
   const std::string& str() const { return data_; }
   operator std::string() const { return data_; }
+  operator std::string_view() const { return data_; }
 
  private:
   std::string data_;
