@@ -52,6 +52,7 @@ struct FilterCall {
   std::vector<std::unique_ptr<Bitmap>> inputs;
   std::string text;
   bool hasText = false;
+  int otherInputs = 0;  // inputs of other kinds, counted but not in the bitmap table
   Bitmap output;
   ExecutionContext context;
 
@@ -79,7 +80,7 @@ struct FilterCall {
     context.currentValues = slots.data();
     context.text = hasText ? &text : nullptr;
     context.bitmapOutput = &output;
-    context.inputCount = static_cast<int>(inputs.size());
+    context.inputCount = static_cast<int>(inputs.size()) + otherInputs;
     for (auto& b : inputs) context.bitmapInputs.push_back(b.get());
     fn(context);
     return output;

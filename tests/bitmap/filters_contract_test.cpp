@@ -1,0 +1,88 @@
+// What every filter shares: the input contract and the catalog binding.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "bitmap/filters.h"
+#include "bitmap/filters_register.h"
+#include "filters_harness.h"
+
+namespace quib {
+namespace {
+
+using namespace filtertest;
+
+struct Named {
+  const char* name;
+  ExecuteFn fn;
+};
+
+const Named kFilters[] = {
+    {"Blur", executeBlur},         {"BrightnessContrast", executeBrightnessContrast},
+    {"Dithering", executeDithering}, {"Bump", executeBump},
+    {"Clamp", executeClamp},       {"Colorize", executeColorize},
+    {"ColorVar", executeColorVar}, {"Diffusion", executeDiffusion},
+    {"HueSaturation", executeHueSaturation}, {"Posterize", executePosterize},
+    {"Solarize", executeSolarize}, {"ToneMap", executeToneMap},
+    {"ToNormalMap", executeToNormalMap}};
+
+class FilterContract : public ::testing::TestWithParam<Named> {};
+
+TEST_P(FilterContract, WithoutInputTheOutputIsLeftAsItWas) {
+  FilterCall call;
+  call.output.allocate(4);
+  call.output.clear();
+  float* before = call.output.pixels;
+  call.run(GetParam().fn);
+  EXPECT_EQ(call.output.side, 4);
+  EXPECT_EQ(call.output.pixels, before);
+}
+
+// An input of another kind counts as an input but gives no bitmap.
+TEST_P(FilterContract, ACountedInputThatIsNoBitmapIsNotRead) {
+  FilterCall call;
+  call.otherInputs = 1;
+  call.output.allocate(4);
+  call.run(GetParam().fn);
+  EXPECT_EQ(call.output.side, 4);
+}
+
+TEST_P(FilterContract, OutputTakesTheInputSideWithFiniteValues) {
+  FilterCall call;
+  // Typical settings for every filter at once: slot meanings differ, but
+  // each value is within every filter's authored range.
+  call.input(patternBitmap(16)).set(0, 32).set(1, 40).set(2, 32).set(3, 1);
+  const Bitmap& out = call.run(GetParam().fn);
+  ASSERT_EQ(out.side, 16);
+  for (int i = 0; i < out.valueCount; ++i) ASSERT_TRUE(std::isfinite(out.pixels[i])) << i;
+}
+
+TEST_P(FilterContract, AnEmptyInputGivesAnEmptyOutput) {
+  FilterCall call;
+  call.input(std::make_unique<Bitmap>());
+  call.output.allocate(4);
+  EXPECT_EQ(call.run(GetParam().fn).side, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FilterContract, ::testing::ValuesIn(kFilters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FilterRegistration, BindsEveryClassOfThisFamily) {
+  OperatorRegistry registry;
+  registry.build();
+  ASSERT_TRUE(registerBitmapFilterOperators(registry));
+  const char* names[] = {"Blur", "Brightness / Contrast", "Dithering", "Bump", "Clamp",
+                         "Colorize", "Color Var", "Diffusion", "Displacement",
+                         "Hue / Saturation", "Load JPEG", "Load PNG", "NullJPG", "Mixer",
+                         "Posterize", "Resize/Place", "Solarize", "Sphere Distort", "Tone Map",
+                         "To Normal Map", "Twirl", "Zoom / Rotate"};
+  for (const char* name : names) {
+    const OperatorClass& cls = registry.at(registry.findClass(name));
+    EXPECT_EQ(cls.name, name);
+    EXPECT_NE(cls.execute, executeNothing) << name;
+  }
+  EXPECT_EQ(registry.at(registry.findClass("Blur")).execute, executeBlur);
+}
+
+}  // namespace
+}  // namespace quib
