@@ -10,6 +10,7 @@ namespace quib {
 namespace {
 
 constexpr EqualiserBand kDefaultBands[MusicSlot::kBands] = {{80, 6, 0}, {1000, 6, 0}, {8000, 6, 0}};
+
 }  // namespace
 
 void MusicSlot::release() {

@@ -57,7 +57,10 @@ TEST_P(AudioFormatTest, DecodesPlaysToTheEndAndReportsItsLength) {
   EXPECT_NEAR(test::meanPower(out, 4096), 0.125, 0.01);  // 0.5 amplitude sine
   EXPECT_NEAR(engine.bytesToSeconds(stream, static_cast<std::int64_t>(engine.position(stream))), 0.5, 0.01);
   EXPECT_TRUE(engine.isActive(stream));
-  renderSeconds(engine, 0.6);
+  ASSERT_TRUE(engine.setPosition(stream, static_cast<std::uint64_t>(engine.secondsToBytes(stream, 0.25))));
+  renderSeconds(engine, 0.1);
+  EXPECT_NEAR(engine.bytesToSeconds(stream, static_cast<std::int64_t>(engine.position(stream))), 0.35, 0.01);
+  renderSeconds(engine, 0.75);
   EXPECT_FALSE(engine.isActive(stream));
   EXPECT_EQ(engine.position(stream), engine.length(stream));
 }
@@ -248,23 +251,28 @@ TEST_F(AudioEngineTest, BadHandlesAreIgnored) {
 }
 
 TEST_F(AudioEngineTest, NullOutputPlaysInRealTime) {
+  using Clock = std::chrono::steady_clock;
+  const auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   engine.initialiseWithoutDevice();
   EXPECT_FALSE(engine.hasDevice());
   ToneSpec spec;
-  spec.seconds = 0.2;
+  spec.seconds = 0.3;
   const StreamHandle stream = open(spec);
+  const auto beforePlay = Clock::now();
   engine.play(stream, true);
-  EXPECT_TRUE(engine.isActive(stream));
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  const auto afterPlay = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const double atLeast = secondsSince(afterPlay);
   const double played = seconds(engine.position(stream), stream);
-  EXPECT_GT(played, 0.05);
-  EXPECT_LT(played, 0.2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double atMost = secondsSince(beforePlay);
+  EXPECT_GE(played, std::min(atLeast, 0.3) - 0.001);
+  EXPECT_LE(played, atMost + 0.001);
+  while (secondsSince(beforePlay) < 0.35) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(engine.isActive(stream));
 }
 
 TEST_F(AudioEngineTest, DummyDevicePlaysOnItsOwnThread) {
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine.initialise();
   EXPECT_TRUE(engine.hasDevice());
   ToneSpec spec;

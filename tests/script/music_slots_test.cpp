@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,7 +83,11 @@ TEST_F(MusicSlotsTest, LoadAndPlayReportsStatusLengthAndPositions) {
   EXPECT_NEAR(number("music[2].time_current"), 1.25, 0.01);
   EXPECT_EQ(number("music[2].pos_seconds"), 1);
   EXPECT_EQ(number("music[2].time_left_seconds"), 2);
-  EXPECT_NEAR(number("music[2].pos_percent"), 1.25 / 3.5 * 100, 0.3);
+  const double percent = number("music[2].pos_percent");
+  EXPECT_NEAR(percent, 1.25 / 3.5 * 100, 0.3);
+  char printed[64];
+  std::snprintf(printed, sizeof printed, "%f", percent);
+  EXPECT_EQ(percent, std::strtod(printed, nullptr)) << "values reach the script as six-decimal texts would";
   EXPECT_EQ(number("music[1].status"), 0);  // other slots stay quiet
   EXPECT_TRUE(std::isnan(number("music[1].pos_int")));
 }
