@@ -1,0 +1,112 @@
+// Runs of the real player binary, headless.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/png_file.h"
+#include "support/temp_dir.h"
+#include "test_documents.h"
+
+namespace quib {
+namespace {
+
+struct ProcessRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+class PlayerBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary = std::string(QUIB_BUILD_DIR) + "/playerquib";
+    if (!std::filesystem::exists(binary)) GTEST_SKIP() << "playerquib is not built";
+  }
+  // Runs the player in the temporary folder (no video driver chosen in
+  // the environment, as on a machine without a display).
+  ProcessRun run(const std::string& args) {
+    const std::string command = "cd " + shellQuoted(dir.path().string()) +
+                                " && env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY " +
+                                shellQuoted(binary) + " " + args + " >" + shellQuoted(dir.file("out.txt")) +
+                                " 2>" + shellQuoted(dir.file("err.txt")) + " </dev/null";
+    const int status = std::system(command.c_str());
+    ProcessRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(dir.file("out.txt"));
+    r.err = readFile(dir.file("err.txt"));
+    return r;
+  }
+  std::string binary;
+  test::TempDir dir;
+};
+
+TEST_F(PlayerBinary, BrokenDocumentShowsTheIdleFrame) {
+  dir.write("broken.quib", "this is no document");
+  const ProcessRun r = run("--headless --frames 3 --screenshot out.png -w 64 -h 48 -d broken.quib");
+  EXPECT_EQ(r.exitCode, 0);
+  const RgbaImage image = readPNG(dir.file("out.png"));
+  ASSERT_EQ(image.width, 64);
+  ASSERT_EQ(image.height, 48);
+  for (uint8_t value : image.pixels) ASSERT_LT(value, 0.1 * 255);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");  // no sink, no messages
+}
+
+TEST_F(PlayerBinary, LogOptionWritesMessagesToStderrLineByLine) {
+  dir.write("broken.quib", "this is no document");
+  const ProcessRun r = run("--headless --frames 1 --log broken.quib");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("document"), std::string::npos) << r.err;  // why it was refused
+  ASSERT_FALSE(r.err.empty());
+  EXPECT_EQ(r.err.back(), '\n');
+}
+
+TEST_F(PlayerBinary, BadCommandLinesEndSilentlyWithCode0) {
+  dir.write("a.quib", "x");
+  for (const char* args : {"--help", "-w", "-w wide a.quib", "--frames", "--unknown a.quib"}) {
+    const ProcessRun r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << args;
+    EXPECT_EQ(r.out + r.err, "") << args;
+  }
+}
+
+TEST_F(PlayerBinary, MissingDocumentEndsBeforeAnyWindow) {
+  const ProcessRun r = run("--headless --frames 1 --screenshot shot.png -d missing.quib");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("shot.png")));
+  // Without -d and without documents in the folder the player looks for
+  // demo.quib, which is not there either.
+  EXPECT_EQ(run("--headless --frames 1 --screenshot shot.png").exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("shot.png")));
+}
+
+TEST_F(PlayerBinary, PlaysTheFirstDocumentOfTheFolderAndExportsANode) {
+  test::writeFillDocument(dir, 0xFF336699);  // fill.quib, the only document
+  const ProcessRun r = run("--headless --frames 2 --fixed-step 0.04 --export-node fill=fill.png "
+                    "--export-node nosuch=x.png");
+  EXPECT_EQ(r.exitCode, 0);
+  const RgbaImage image = readPNG(dir.file("fill.png"));
+  ASSERT_EQ(image.width, 16);
+  ASSERT_EQ(image.height, 16);
+  EXPECT_EQ(image.at(3, 5)[0], 0x33);
+  EXPECT_EQ(image.at(3, 5)[1], 0x66);
+  EXPECT_EQ(image.at(3, 5)[2], 0x99);
+  EXPECT_EQ(image.at(3, 5)[3], 255);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
+}
+
+}  // namespace
+}  // namespace quib
