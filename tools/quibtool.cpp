@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/json_document.h"
+#include "tools/json_format.h"
 
 namespace quib {
 
@@ -47,7 +48,7 @@ int dump(const std::vector<std::string>& args, const OperatorRegistry& registry,
   std::string error;
   std::optional<RawDocument> doc = readDocumentFile(args[1], registry, error);
   if (!doc) return err << error << "\n", kRefused;
-  out << documentToJson(*doc, registry).dump(2) << "\n";
+  out << formatJson(documentToJson(*doc, registry));
   return kOk;
 }
 
