@@ -1,5 +1,6 @@
 // Fill, Checker, Circle, Rectangle and Webpage.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "bitmap/generator_common.h"
@@ -13,13 +14,9 @@ void executeFill(ExecutionContext& c) {
   const RGBA colour = colourSlot(c, 1);
   // The colour's alpha is not used: a filled bitmap is always opaque.
   alignas(16) const float value[4] = {colour.r, colour.g, colour.b, 1.0f};
+  // One 16-byte copy per pixel.
   float* p = out->pixels;
-  for (int32_t i = 0; i < out->pixelCount; ++i, p += 4) {
-    p[0] = value[0];
-    p[1] = value[1];
-    p[2] = value[2];
-    p[3] = value[3];
-  }
+  for (int32_t i = 0; i < out->pixelCount; ++i, p += 4) std::memcpy(p, value, sizeof value);
 }
 
 namespace {

@@ -79,13 +79,30 @@ FeaturePoints scatterPoints(const CellGrid& grid, uint32_t seed, int64_t cells, 
   return points;
 }
 
-int64_t distanceOf(int32_t func, int64_t k, int64_t l) {
+enum class Metric { kSquares, kSum, kProduct, kCubes };
+
+Metric metricOf(int32_t func) {
   switch (func) {
-    case 1: return k + l;
-    case 2: return k * l;
-    case 3: return k * k * k + l * l * l;  // beyond 32 bits above 512 pixels
-    default: return k * k + l * l;
+    case 1: return Metric::kSum;
+    case 2: return Metric::kProduct;
+    case 3: return Metric::kCubes;  // beyond 32 bits above 512 pixels
+    default: return Metric::kSquares;
   }
+}
+
+// The distance is combine(axisTerm(K), axisTerm(L)); K and L are whole
+// pixels, 64 bits hold every term.
+template <Metric kMetric>
+int64_t axisTerm(int64_t d) {
+  if constexpr (kMetric == Metric::kSquares) return d * d;
+  if constexpr (kMetric == Metric::kCubes) return d * d * d;
+  return d;
+}
+
+template <Metric kMetric>
+int64_t combine(int64_t xTerm, int64_t yTerm) {
+  if constexpr (kMetric == Metric::kProduct) return xTerm * yTerm;
+  return xTerm + yTerm;
 }
 
 // The three nearest distances and their points' weights. The weights are
@@ -96,6 +113,7 @@ struct Nearest {
   float w[3];
 
   void offer(float dist, float weight) {
+    if (!(dist < d[2])) return;  // d[0] <= d[1] <= d[2]: the usual case first
     if (dist < d[0]) {
       d[2] = d[1], w[2] = w[1];
       d[1] = d[0], w[1] = w[0];
@@ -103,7 +121,7 @@ struct Nearest {
     } else if (dist < d[1]) {
       d[2] = d[1], w[2] = w[1];
       d[1] = dist, w[1] = weight;
-    } else if (dist < d[2]) {
+    } else {
       d[2] = dist, w[2] = weight;
     }
   }
@@ -125,29 +143,75 @@ float shade(const Nearest& near, const Shading& s) {
   return value < 0.0f ? 0.0f : value;
 }
 
+// The points of the nine buckets around one bucket, in visiting order and,
+// within a bucket, in insertion order; with each point's row term.
+struct Candidates {
+  std::vector<int32_t> x, y;
+  std::vector<float> weight;
+  std::vector<int64_t> rowTerm;
+
+  void gather(const CellGrid& grid, const FeaturePoints& points, int32_t bx, int32_t by) {
+    static constexpr int kVisit[9][2] = {{0, 0}, {1, 0},  {-1, 0}, {0, 1},  {0, -1},
+                                         {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    x.clear(), y.clear(), weight.clear();
+    for (const auto& v : kVisit) {
+      const int32_t cx = bx + v[0], cy = by + v[1];
+      if (cx < 0 || cy < 0 || cx >= grid.buckets || cy >= grid.buckets) continue;
+      const int32_t b = cy * grid.buckets + cx;
+      for (int32_t i = points.begin[b]; i < points.begin[b + 1]; ++i) {
+        x.push_back(points.x[i]);
+        y.push_back(points.y[i]);
+        weight.push_back(points.weight[i]);
+      }
+    }
+    rowTerm.resize(x.size());
+  }
+};
+
+// One run of pixels of row py that share their bucket, hence their candidates.
+template <Metric kMetric>
+void shadeRun(Bitmap& out, int32_t py, int32_t px0, int32_t px1, Candidates& c, Nearest& near,
+              const Shading& s) {
+  const size_t count = c.x.size();
+  for (size_t i = 0; i < count; ++i) c.rowTerm[i] = axisTerm<kMetric>(std::abs(int64_t{py} - c.y[i]));
+  for (int32_t px = px0; px < px1; ++px) {
+    near.d[0] = near.d[1] = near.d[2] = 10000000.0f;
+    for (size_t i = 0; i < count; ++i) {
+      const int64_t xTerm = axisTerm<kMetric>(std::abs(int64_t{px} - c.x[i]));
+      near.offer(static_cast<float>(combine<kMetric>(xTerm, c.rowTerm[i])), c.weight[i]);
+    }
+    writeGrey(out.pixel(px, py), shade(near, s));
+  }
+}
+
+template <Metric kMetric>
 void shadePixels(Bitmap& out, const CellGrid& grid, const FeaturePoints& points, const Shading& s) {
-  static constexpr int kVisit[9][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                       {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
   Nearest near{};
-  const float firstWeight = points.weight.empty() || points.begin[1] == 0 ? 0.0f : points.weight[0];
-  for (float& w : near.w) w = firstWeight;  // the remembered points start at entry 0
+  // The remembered points start at entry 0 of the bucket table: the first
+  // point of bucket 0, or a cleared entry.
+  const float firstWeight = points.begin[1] == 0 ? 0.0f : points.weight[0];
+  for (float& w : near.w) w = firstWeight;
+  Candidates candidates;
   for (int32_t py = 0; py < out.side; ++py) {
     const int32_t by = grid.bucketOf(py);
-    for (int32_t px = 0; px < out.side; ++px) {
+    int32_t px = 0;
+    while (px < out.side) {
       const int32_t bx = grid.bucketOf(px);
-      near.d[0] = near.d[1] = near.d[2] = 10000000.0f;
-      for (const auto& v : kVisit) {
-        const int32_t cx = bx + v[0], cy = by + v[1];
-        if (cx < 0 || cy < 0 || cx >= grid.buckets || cy >= grid.buckets) continue;
-        const int32_t b = cy * grid.buckets + cx;
-        for (int32_t i = points.begin[b]; i < points.begin[b + 1]; ++i) {
-          const int64_t k = std::abs(static_cast<int64_t>(px) - points.x[i]);
-          const int64_t l = std::abs(static_cast<int64_t>(py) - points.y[i]);
-          near.offer(static_cast<float>(distanceOf(s.func, k, l)), points.weight[i]);
-        }
-      }
-      writeGrey(out.pixel(px, py), shade(near, s));
+      int32_t end = px + 1;
+      while (end < out.side && grid.bucketOf(end) == bx) ++end;
+      candidates.gather(grid, points, bx, by);
+      shadeRun<kMetric>(out, py, px, end, candidates, near, s);
+      px = end;
     }
+  }
+}
+
+void shadeAll(Bitmap& out, const CellGrid& grid, const FeaturePoints& points, const Shading& s) {
+  switch (metricOf(s.func)) {
+    case Metric::kSquares: shadePixels<Metric::kSquares>(out, grid, points, s); break;
+    case Metric::kSum: shadePixels<Metric::kSum>(out, grid, points, s); break;
+    case Metric::kProduct: shadePixels<Metric::kProduct>(out, grid, points, s); break;
+    case Metric::kCubes: shadePixels<Metric::kCubes>(out, grid, points, s); break;
   }
 }
 
@@ -187,7 +251,7 @@ void executeCellular(ExecutionContext& c) {
   grid.buckets = 3 * g;
   grid.cellSize = std::max(1, out->side / g);
   const FeaturePoints points = scatterPoints(grid, c.uintAt(2), cells, static_cast<float>(c.uintAt(5)));
-  shadePixels(*out, grid, points, s);
+  shadeAll(*out, grid, points, s);
 }
 
 }  // namespace quib
