@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/log.h"
 #include "script/number_conversion.h"
@@ -17,9 +18,11 @@ namespace {
 constexpr const char* kChunkName = "test";
 constexpr const char* kRetrievalError = "[ERROR RETRIEVING VARIABLE FROM LUA!]";
 constexpr size_t kTextReaderLimit = 3999;
-// Compiled chunks kept at once; the cache starts over when it is full, so
-// chunks printed with changing values cannot make it grow without bound.
-constexpr size_t kCompiledChunkLimit = 256;
+// A chunk is kept compiled from the second time it runs, so chunks printed
+// with changing values ("x=%f") cost no more than a hash. Both tables
+// start over when full, so nothing grows without bound.
+constexpr size_t kCompiledChunkLimit = 2048;
+constexpr size_t kSeenChunkLimit = 8192;
 
 constexpr const char* kExtractValueDefinition =
     "function extract_value( str, val )\n"
@@ -46,6 +49,7 @@ const char* errorText(lua_State* L) {
 struct ScriptHost::Impl {
   lua_State* L = nullptr;
   std::unordered_map<std::string, int> compiled;  // chunk text -> registry reference
+  std::unordered_set<size_t> seenOnce;             // hashes of chunks run once
 
   ~Impl() { close(); }
 
@@ -53,6 +57,7 @@ struct ScriptHost::Impl {
     if (L) lua_close(L);
     L = nullptr;
     compiled.clear();
+    seenOnce.clear();
   }
 
   void forgetCompiled() {
@@ -80,8 +85,13 @@ struct ScriptHost::Impl {
       log("%.*s", static_cast<int>(text.size()), text.data());
       return code;
     }
-    if (keep) remember(text);
+    if (keep && seenBefore(text)) remember(text);
     return 0;
+  }
+
+  bool seenBefore(std::string_view text) {
+    if (seenOnce.size() >= kSeenChunkLimit) seenOnce.clear();
+    return !seenOnce.insert(std::hash<std::string_view>{}(text)).second;
   }
 
   void remember(std::string_view text) {
