@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "script/number_conversion.h"
+#include "script/script_globals.h"
 
 namespace quib {
 
@@ -129,6 +130,9 @@ ScriptHost& scriptHost() {
 
 void ScriptHost::start() {
   impl_->close();
+  // The load starts the presentation at 0; quibtime is first set by the
+  // first frame.
+  scriptGlobals().presentationTime = 0;
   impl_->L = luaL_newstate();
   if (!impl_->L) {
     log("LUA SCRIPT ERROR:%s", "cannot create the interpreter state");

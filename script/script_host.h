@@ -20,7 +20,8 @@ class ScriptHost : public ScriptService {
   ScriptHost& operator=(const ScriptHost&) = delete;
 
   // Creates the state, opens the standard libraries and defines
-  // extract_value. A second call starts over with a fresh state.
+  // extract_value; the presentation time becomes 0. A second call starts
+  // over with a fresh state.
   void start() override;
   bool started() const;
 
