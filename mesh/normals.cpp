@@ -1,26 +1,48 @@
 // Face, vertex and corner normals, and the tangent frame.
 #include <cmath>
 
+#include "mesh/angle_limit.h"
 #include "mesh/kobject.h"
 
 namespace quib {
 
 namespace {
 
-// The angle between two face normals whose lengths are already known: the
-// same value angleBetween gives, without measuring each normal again.
-float angleOf(const Vec4& a, float lengthA, const Vec4& b, float lengthB) {
-  float l = lengthA * lengthB;
-  if (l == 0.0f) return 0.0f;
-  float c = dot(a, b) / l;
-  if (c > 1.0f) c = 1.0f;
-  if (c < -1.0f) c = -1.0f;
-  return std::acos(c);
-}
-
 Vec4 dividedBy(const Vec4& v, int count) {
   const float c = static_cast<float>(count);
   return {v.x / c, v.y / c, v.z / c, v.w};
+}
+
+// The face normals with their lengths, side by side: the smoothing loops
+// visit every face around every corner and read nothing else of them.
+struct FaceNormals {
+  std::vector<Vec4> normal;
+  std::vector<float> length;
+
+  explicit FaceNormals(const std::vector<Face>& faces) : normal(faces.size()), length(faces.size()) {
+    for (size_t i = 0; i < faces.size(); ++i) {
+      normal[i] = faces[i].normal;
+      length[i] = quib::length(normal[i]);  // multiplied per pair as angleBetween does
+    }
+  }
+};
+
+// Calls add(g) for every other face g around corner k of face fi whose
+// normal is within the smoothing angle of fi's; returns 1 + their number.
+template <class Add>
+int smoothNeighbours(const KObject& mesh, const FaceNormals& n, const AngleLimit& limit, int32_t fi,
+                     int k, Add add) {
+  const Vertex& v = mesh.vertices[mesh.faces[fi].v[k]];
+  int count = 1;
+  for (int32_t i = 0; i < v.faceCount; ++i) {
+    const int32_t gi = mesh.vertexFacePool[v.faces + i];
+    if (gi == fi) continue;
+    if (limit.atMost(n.normal[fi], n.normal[gi], n.length[fi] * n.length[gi])) {
+      add(gi);
+      count += 1;
+    }
+  }
+  return count;
 }
 
 }  // namespace
@@ -48,24 +70,13 @@ void KObject::ComputeNormals() {
 void KObject::SmoothCornerNormals() {
   BuildTopology();
   if (topologyDirty) return;
-  std::vector<float> lengths(faces.size());
-  for (size_t i = 0; i < faces.size(); ++i) lengths[i] = length(faces[i].normal);
+  const FaceNormals n(faces);
+  const AngleLimit limit(smoothingAngle);
   for (int32_t fi = 0; fi < FaceCount(); ++fi) {
-    Face& f = faces[fi];
     for (int k = 0; k < 3; ++k) {
-      const Vertex& v = vertices[f.v[k]];
-      Vec4 sum = f.normal;
-      int count = 1;
-      for (int32_t i = 0; i < v.faceCount; ++i) {
-        const int32_t gi = vertexFacePool[v.faces + i];
-        if (gi == fi) continue;
-        const Face& g = faces[gi];
-        if (angleOf(f.normal, lengths[fi], g.normal, lengths[gi]) <= smoothingAngle) {
-          sum = sum + g.normal;
-          count += 1;
-        }
-      }
-      f.cornerNormal[k] = dividedBy(sum, count);  // not renormalised
+      Vec4 sum = n.normal[fi];
+      const int count = smoothNeighbours(*this, n, limit, fi, k, [&](int32_t g) { sum = sum + n.normal[g]; });
+      faces[fi].cornerNormal[k] = dividedBy(sum, count);  // not renormalised
     }
   }
 }
@@ -86,24 +97,16 @@ void KObject::ComputeTangentFrame(int32_t channel) {
     f.faceBinormal = normalize(e1 * d2.x - e2 * d1.x);
     f.faceTangent = normalize(e1 * d2.y - e2 * d1.y);
   }
-  std::vector<float> lengths(faces.size());
-  for (size_t i = 0; i < faces.size(); ++i) lengths[i] = length(faces[i].normal);
+  const FaceNormals n(faces);
+  const AngleLimit limit(smoothingAngle);
   for (int32_t fi = 0; fi < FaceCount(); ++fi) {
     Face& f = faces[fi];
     for (int k = 0; k < 3; ++k) {
-      const Vertex& v = vertices[f.v[k]];
       Vec4 binormal = f.faceBinormal, tangent = f.faceTangent;
-      int count = 1;
-      for (int32_t i = 0; i < v.faceCount; ++i) {
-        const int32_t gi = vertexFacePool[v.faces + i];
-        if (gi == fi) continue;
-        const Face& g = faces[gi];
-        if (angleOf(f.normal, lengths[fi], g.normal, lengths[gi]) <= smoothingAngle) {
-          binormal = binormal + g.faceBinormal;
-          tangent = tangent + g.faceTangent;
-          count += 1;
-        }
-      }
+      const int count = smoothNeighbours(*this, n, limit, fi, k, [&](int32_t g) {
+        binormal = binormal + faces[g].faceBinormal;
+        tangent = tangent + faces[g].faceTangent;
+      });
       f.cornerBinormal[k] = dividedBy(binormal, count);
       f.cornerTangent[k] = dividedBy(tangent, count);
     }

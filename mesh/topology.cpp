@@ -1,29 +1,39 @@
-// Edges and adjacency of a mesh, built on demand.
+// Edges and adjacency of a mesh, built on demand. The work runs on compact
+// per-face arrays (corners, neighbours, edges) rather than on the wide Face
+// records, and is written back to the faces at the end.
 #include <cstdio>
 
+#include "mesh/angle_limit.h"
 #include "mesh/kobject.h"
 
 namespace quib {
 
 namespace {
 
-bool hasCorner(const Face& f, int32_t vertex) {
-  return f.v[0] == vertex || f.v[1] == vertex || f.v[2] == vertex;
-}
+struct Corners {
+  int32_t v[3];
+  bool has(int32_t vertex) const { return v[0] == vertex || v[1] == vertex || v[2] == vertex; }
+  // Edge j joins the same two vertices as (a, b), in either direction.
+  bool edgeJoins(int j, int32_t a, int32_t b) const {
+    const int32_t s = v[j], e = v[(j + 1) % 3];
+    return (s == a && e == b) || (s == b && e == a);
+  }
+};
 
-// Edge j of a face joins the same two vertices as (a, b), in either direction.
-bool sameVertexPair(const Face& f, int j, int32_t a, int32_t b) {
-  int32_t s = f.v[j], e = f.v[(j + 1) % 3];
-  return (s == a && e == b) || (s == b && e == a);
-}
+struct Adjacency {
+  std::vector<Corners> corners;
+  std::vector<int32_t> neighbour;  // 3 per face
+  std::vector<int32_t> edge;       // 3 per face
+  std::vector<int32_t> smoothGroups;
+};
 
 // Each vertex's slice of the face pool, filled in face order (a face is
 // listed once per corner that uses the vertex).
-void buildVertexFaceLists(std::vector<Vertex>& vertices, std::vector<Face>& faces,
+void buildVertexFaceLists(std::vector<Vertex>& vertices, const std::vector<Corners>& corners,
                           std::vector<int32_t>& pool) {
   for (Vertex& v : vertices) v.faceCount = v.faces = v.edgeCount = v.edges = 0;
-  for (const Face& f : faces) {
-    for (int32_t index : f.v) ++vertices[index].faceCount;
+  for (const Corners& c : corners) {
+    for (int32_t index : c.v) ++vertices[index].faceCount;
   }
   int32_t next = 0;
   for (Vertex& v : vertices) {
@@ -32,28 +42,26 @@ void buildVertexFaceLists(std::vector<Vertex>& vertices, std::vector<Face>& face
     v.faceCount = 0;
   }
   pool.assign(next, kNoIndex);
-  for (int32_t fi = 0; fi < static_cast<int32_t>(faces.size()); ++fi) {
-    Face& f = faces[fi];
-    for (int32_t index : f.v) {
+  for (int32_t fi = 0; fi < static_cast<int32_t>(corners.size()); ++fi) {
+    for (int32_t index : corners[fi].v) {
       Vertex& v = vertices[index];
       pool[v.faces + v.faceCount++] = fi;
     }
-    f.neighbour[0] = f.neighbour[1] = f.neighbour[2] = kNoIndex;
   }
 }
 
 // Across edge k of face f: the first other face around v[k] that also has v[k+1].
-void findNeighbours(const std::vector<Vertex>& vertices, std::vector<Face>& faces,
-                    const std::vector<int32_t>& pool) {
-  for (int32_t fi = 0; fi < static_cast<int32_t>(faces.size()); ++fi) {
-    Face& f = faces[fi];
+void findNeighbours(const std::vector<Vertex>& vertices, const std::vector<int32_t>& pool,
+                    Adjacency& adj) {
+  for (int32_t fi = 0; fi < static_cast<int32_t>(adj.corners.size()); ++fi) {
+    const Corners& f = adj.corners[fi];
     for (int k = 0; k < 3; ++k) {
       const Vertex& a = vertices[f.v[k]];
       const int32_t b = f.v[(k + 1) % 3];
       for (int32_t i = 0; i < a.faceCount; ++i) {
-        int32_t g = pool[a.faces + i];
-        if (g != fi && hasCorner(faces[g], b)) {
-          f.neighbour[k] = g;
+        const int32_t g = pool[a.faces + i];
+        if (g != fi && adj.corners[g].has(b)) {
+          adj.neighbour[fi * 3 + k] = g;
           break;
         }
       }
@@ -61,79 +69,112 @@ void findNeighbours(const std::vector<Vertex>& vertices, std::vector<Face>& face
   }
 }
 
-// The edge j of neighbour g that joins the same vertex pair as edge k of f
-// and sees f back across it; -1 when g does not list f there.
-int backEdge(const Face& f, int k, int32_t fi, const Face& g) {
+// The side j of neighbour g that joins the same two vertices as side k of
+// f and lists f back across it; -1 when there is none.
+int backEdge(const Adjacency& adj, int32_t fi, int k, int32_t g) {
+  const Corners& f = adj.corners[fi];
   const int32_t a = f.v[k], b = f.v[(k + 1) % 3];
   for (int j = 0; j < 3; ++j) {
-    if (g.neighbour[j] == fi && g.edge[j] == kNoIndex && sameVertexPair(g, j, a, b)) return j;
+    if (adj.neighbour[g * 3 + j] == fi && adj.edge[g * 3 + j] == kNoIndex &&
+        adj.corners[g].edgeJoins(j, a, b)) {
+      return j;
+    }
   }
   return -1;
 }
 
-}  // namespace
-
-void KObject::BuildTopology() {
-  if (vertices.empty() || !topologyDirty) return;
-  buildVertexFaceLists(vertices, faces, vertexFacePool);
-  findNeighbours(vertices, faces, vertexFacePool);
-
+// One edge per face side not yet claimed, shared with the neighbour that
+// lists the face back across the same two vertices. Returns whether every
+// edge has two faces.
+bool buildEdges(Adjacency& adj, std::vector<Vertex>& vertices, std::vector<Edge>& edges) {
+  const int32_t faceCount = static_cast<int32_t>(adj.corners.size());
   edges.clear();
-  edges.reserve(faces.size() * 3);
-  closed = 1;
-  for (Face& f : faces) f.edge[0] = f.edge[1] = f.edge[2] = kNoIndex;
-  for (int32_t fi = 0; fi < FaceCount(); ++fi) {
+  edges.reserve(adj.corners.size() * 3);
+  bool closed = true;
+  for (int32_t fi = 0; fi < faceCount; ++fi) {
     for (int k = 0; k < 3; ++k) {
-      Face& f = faces[fi];
-      if (f.edge[k] != kNoIndex) continue;
+      if (adj.edge[fi * 3 + k] != kNoIndex) continue;
       Edge e;
-      e.start = f.v[k];
-      e.end = f.v[(k + 1) % 3];
+      e.start = adj.corners[fi].v[k];
+      e.end = adj.corners[fi].v[(k + 1) % 3];
       e.face0 = fi;
       ++vertices[e.start].edgeCount;
       ++vertices[e.end].edgeCount;
-      const int32_t ei = EdgeCount();
-      f.edge[k] = ei;
-      if (f.neighbour[k] != kNoIndex) {
-        Face& g = faces[f.neighbour[k]];
-        int j = backEdge(f, k, fi, g);
+      const int32_t ei = static_cast<int32_t>(edges.size());
+      adj.edge[fi * 3 + k] = ei;
+      const int32_t g = adj.neighbour[fi * 3 + k];
+      if (g != kNoIndex) {
+        const int j = backEdge(adj, fi, k, g);
         if (j >= 0) {
-          g.edge[j] = ei;
-          e.face1 = f.neighbour[k];
+          adj.edge[g * 3 + j] = ei;
+          e.face1 = g;
         } else {
           // Non-manifold or inconsistently wound: the edge stays open on this side.
           std::printf("horror terror and fear\n ");
         }
       }
-      if (e.face1 == kNoIndex) closed = 0;
+      if (e.face1 == kNoIndex) closed = false;
       edges.push_back(e);
     }
   }
+  return closed;
+}
 
-  // Each vertex's slice of the edge pool, in edge order.
+// Each vertex's slice of the edge pool, in edge order.
+void buildVertexEdgeLists(std::vector<Vertex>& vertices, const std::vector<Edge>& edges,
+                          std::vector<int32_t>& pool) {
   int32_t next = 0;
   for (Vertex& v : vertices) {
     v.edges = next;
     next += v.edgeCount;
     v.edgeCount = 0;
   }
-  vertexEdgePool.assign(next, kNoIndex);
-  for (int32_t ei = 0; ei < EdgeCount(); ++ei) {
+  pool.assign(next, kNoIndex);
+  for (int32_t ei = 0; ei < static_cast<int32_t>(edges.size()); ++ei) {
     for (int32_t end : {edges[ei].start, edges[ei].end}) {
       Vertex& v = vertices[end];
-      vertexEdgePool[v.edges + v.edgeCount++] = ei;
+      pool[v.edges + v.edgeCount++] = ei;
     }
   }
+}
 
+// Open borders, and seams between faces that share no smoothing group.
+void flagEdges(std::vector<Edge>& edges, const std::vector<int32_t>& smoothGroups) {
   for (Edge& e : edges) {
     if (e.face0 == kNoIndex || e.face1 == kNoIndex) {
       e.flags = kEdgeOpen;
     } else {
-      e.flags = (faces[e.face0].smoothGroups & faces[e.face1].smoothGroups) == 0 ? kEdgeSeam : 0;
+      e.flags = (smoothGroups[e.face0] & smoothGroups[e.face1]) == 0 ? kEdgeSeam : 0;
     }
   }
-  flagVertices();
+}
 
+}  // namespace
+
+void KObject::BuildTopology() {
+  if (vertices.empty() || !topologyDirty) return;
+  const size_t faceCount = faces.size();
+  Adjacency adj;
+  adj.corners.resize(faceCount);
+  adj.smoothGroups.resize(faceCount);
+  for (size_t i = 0; i < faceCount; ++i) {
+    for (int k = 0; k < 3; ++k) adj.corners[i].v[k] = faces[i].v[k];
+    adj.smoothGroups[i] = faces[i].smoothGroups;
+  }
+  adj.neighbour.assign(faceCount * 3, kNoIndex);
+  adj.edge.assign(faceCount * 3, kNoIndex);
+  buildVertexFaceLists(vertices, adj.corners, vertexFacePool);
+  findNeighbours(vertices, vertexFacePool, adj);
+  closed = buildEdges(adj, vertices, edges) ? 1 : 0;
+  for (size_t i = 0; i < faceCount; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      faces[i].neighbour[k] = adj.neighbour[i * 3 + k];
+      faces[i].edge[k] = adj.edge[i * 3 + k];
+    }
+  }
+  buildVertexEdgeLists(vertices, edges, vertexEdgePool);
+  flagEdges(edges, adj.smoothGroups);
+  flagVertices();
   topologyDirty = 0;
   std::printf(" faces: %i vertices: %i edges: %i \n", FaceCount(), VertexCount(), EdgeCount());
 }
@@ -141,6 +182,7 @@ void KObject::BuildTopology() {
 // Crease vertices lie on a border or seam line that bends less than the
 // smoothing angle; corner vertices are where such lines turn sharply or meet.
 void KObject::flagVertices() {
+  const AngleLimit limit(smoothingAngle);
   for (int32_t vi = 0; vi < VertexCount(); ++vi) {
     Vertex& v = vertices[vi];
     v.flags = 0;
@@ -160,8 +202,8 @@ void KObject::flagVertices() {
         continue;
       }
       if (!firstUsable || !usable) continue;
-      float angle = angleBetween(normalize(firstDirection), normalize(direction));
-      v.flags |= smoothingAngle > angle ? kVertexCrease : kVertexCorner;
+      const Vec4 a = normalize(firstDirection), b = normalize(direction);
+      v.flags |= limit.below(a, b, length(a) * length(b)) ? kVertexCrease : kVertexCorner;
     }
     if (creases > 2) v.flags = (v.flags | kVertexCorner) & ~kVertexCrease;
   }
