@@ -79,6 +79,7 @@ int loadDocument(const std::string& path, const OperatorRegistry& registry, Docu
 // Builds and links the nodes of a parsed document without the service
 // steps (tools and tests).
 void buildNodes(const RawDocument& raw, const OperatorRegistry& registry, Document& doc);
+void buildNodes(RawDocument&& raw, const OperatorRegistry& registry, Document& doc);  // moves texts
 
 // Embedded file inside a file-content text block: int32 name length, name,
 // int32 data length, data. Empty when the block is short or inconsistent.

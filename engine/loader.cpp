@@ -33,8 +33,8 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
 
 std::string uptoNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-std::unique_ptr<OperatorNode> buildNode(const RawNode& raw, int index,
-                                        const OperatorRegistry& registry) {
+// Takes what it keeps out of raw: large texts are moved, not copied.
+std::unique_ptr<OperatorNode> buildNode(RawNode& raw, int index, const OperatorRegistry& registry) {
   const int position = registry.findClass(uptoNul(raw.className));
   auto node = OperatorNode::create(registry.at(position), position);
   node->label = uptoNul(raw.label);
@@ -42,22 +42,22 @@ std::unique_ptr<OperatorNode> buildNode(const RawNode& raw, int index,
   std::copy_n(raw.slots.begin(), slots, node->baseValues.begin());
   // The text parameter's block, or the data block of a placeholder
   // parameter: both come from the record's text bytes.
-  if (node->hasText) node->baseText = raw.text;
+  if (node->hasText) node->baseText = std::move(raw.text);
   node->timeChannel = raw.timeChannel;
   if (raw.timeChannel < 0 || raw.timeChannel >= TimeChannels::kCount)
     log("node %d: time channel %d does not exist; the node stays at time 0", index,
         raw.timeChannel);
   if (raw.scriptLength != 0) {
-    node->script = raw.script;
+    node->script = std::move(raw.script);
     node->scriptEnabled = raw.scriptLength > 0 ? 1 : 0;
   }
   const size_t tracks = std::min(raw.tracks.size(), node->params.size());
   for (size_t i = 0; i < tracks; ++i) {
     node->params[i].keyframeType = static_cast<int8_t>(raw.tracks[i].type & 0xFF);
-    node->params[i].keys = raw.tracks[i].keys;
+    node->params[i].keys = std::move(raw.tracks[i].keys);
   }
   if (node->role == kRoleStore) storeRegistry().registerNode(node->baseText, node.get());
-  node->inputIndices = raw.inputs;
+  node->inputIndices = std::move(raw.inputs);
   return node;
 }
 
@@ -105,6 +105,10 @@ std::optional<RawDocument> readDocumentFile(const std::string& path,
 }
 
 void buildNodes(const RawDocument& raw, const OperatorRegistry& registry, Document& doc) {
+  buildNodes(RawDocument(raw), registry, doc);
+}
+
+void buildNodes(RawDocument&& raw, const OperatorRegistry& registry, Document& doc) {
   doc.clear();
   doc.nodes.reserve(raw.nodes.size());
   for (size_t i = 0; i < raw.nodes.size(); ++i)
@@ -128,8 +132,8 @@ int loadDocument(const std::string& path, const OperatorRegistry& registry, Docu
   }
   Services& s = services();
   s.loading().setTotal(static_cast<int>(raw->nodes.size()));
-  buildNodes(*raw, registry, doc);
-  raw.reset();  // the nodes hold copies of everything they need
+  buildNodes(std::move(*raw), registry, doc);
+  raw.reset();
 
   s.scripts().start();
   s.hostLink().clearHandwriting();
