@@ -128,8 +128,8 @@ class KBaseObject {
                         int32_t side) {}
   virtual void Reduce(float amount) {}
   virtual void InvalidateShadow() {}
-  // Drawing of the world box (or sphere); given its GL body with the renderer.
-  virtual void DrawBounds(const ObjectBounds* box, uint8_t sphere) {}
+  // Draws the world box (or sphere) in green (mesh/draw_bounds.cpp).
+  virtual void DrawBounds(const ObjectBounds* box, uint8_t sphere);
   virtual void DrawShadowVolume(const Vec4& eye, KLight* light, int32_t lightIndex) {}
   virtual void DrawUVLayout(int32_t channel, int32_t side, float* out) {}
   virtual void DrawNormals() {}

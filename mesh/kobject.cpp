@@ -138,7 +138,7 @@ void KObject::FreeGeometry() {
   vertices = {};
   faces = {};
   freeTopology();
-  displayList = 0;  // the drawing code deletes the GL list it compiled
+  displayList.release();
   listDirty = 1;
 }
 
@@ -153,14 +153,8 @@ void KObject::ReleaseResources() {
   shadowDirty = 1;
   reducerDirty = 1;
   for (auto& channel : uvChannels) channel.reset();
-  displayList = 0;
+  displayList.release();
   listDirty = 1;
-}
-
-bool KObject::Render(ViewFrustum* frustum, int32_t lightIndex, uint8_t skipMaterial,
-                     int32_t pass) {
-  // Mesh drawing lives with the renderer; until it is wired in, nothing is drawn.
-  return false;
 }
 
 void KObject::UpdateBounds() {

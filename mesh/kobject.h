@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "mesh/base_object.h"
+#include "mesh/draw_list.h"
+#include "mesh/shadow_volume.h"
 
 namespace quib {
 
@@ -110,7 +112,7 @@ class KObject : public KBaseObject {
   uint8_t useDisplayList = 1;
   uint8_t depthSort = 0;
   int32_t lightIndex = 0;
-  uint32_t displayList = 0;  // GL list name, owned by the drawing code
+  DisplayList displayList;  // compiled geometry, owned by the drawing code
 
   std::vector<Vertex> vertices;
   std::vector<Face> faces;
@@ -124,6 +126,7 @@ class KObject : public KBaseObject {
   int32_t texChannels[8] = {};
   int32_t texCount = 0;
   uint8_t tangentsOn = 0;
+  std::unique_ptr<ShadowVolumeSet> shadowVolumes;  // one per light index, made on first use
   std::vector<int32_t> vertexEdgePool, vertexFacePool;  // storage of the vertex lists
 
   KObject() { typeId = kTypeMesh; }
@@ -151,6 +154,10 @@ class KObject : public KBaseObject {
   void SetInstances(const Vec4& position, const Vec4& rotation, const Vec4& scale, int32_t noise,
                     int32_t count, int32_t distribution, float scaleUniformness) override;
   void InvalidateShadow() override { shadowDirty = 1; }
+  // Drawing (mesh/draw*.cpp, mesh/mesh_options.cpp).
+  void FlipFaces() override;
+  void DrawShadowVolume(const Vec4& eye, KLight* light, int32_t lightIndex) override;
+  void DrawNormals() override;
   void ReleaseResources() override;
 
   // Merges meshes into this one (the Collapse modifier gives it a body).

@@ -1,0 +1,46 @@
+// The shader an object may carry instead of (or besides) its material.
+// A plain KShader (kind 1) refers to a table of fixed programs the player
+// never fills: binding or unbinding it changes no GL state. The uber-shader
+// derives from it (kind 2) and overrides copyFrom, bind and unbind.
+#pragma once
+#include <cstdint>
+
+#include "material/kmaterial.h"
+#include "material/render_state.h"
+#include "material/texture_proxy.h"
+
+namespace quib {
+
+enum ShaderKind : int32_t { kShaderPlain = 1, kShaderSuper = 2 };
+
+class KShader : public KTextureProxy {
+ public:
+  KRenderState state;
+  Colour4 ambient{}, diffuse{}, specular{}, emissive{}, translucency{};
+  float transparency = 0;
+  float emissiveMultiplier = 0;
+  float param[4] = {}, param2[4] = {};  // free vectors of the fixed programs
+  float specularExponent = 0;
+  int32_t programIndex = -1;
+  int32_t tangentChannel = -1;     // UV channel whose tangent frame the mesh sends
+  int32_t tangentAttribute = -1;   // location of rq_Tangent, -1 when absent
+  int32_t binormalAttribute = -1;  // location of rq_Binormal, -1 when absent
+  int32_t kind = kShaderPlain;
+
+  KShader() = default;
+  ~KShader() override = default;
+
+  // Textures, render state and every setting after them except kind.
+  virtual void copyFrom(const KShader& other);
+  virtual void bind(int32_t passIndex) {}
+  virtual void unbind() {}
+
+ protected:
+  KShader(const KShader&) = default;
+  KShader& operator=(const KShader&) = default;
+};
+
+// A new shader of a kind (the caller owns it); none for unknown kinds.
+KShader* createShader(int32_t kind);
+
+}  // namespace quib

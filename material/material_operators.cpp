@@ -1,0 +1,79 @@
+// "Material" and "Set Material".
+#include <algorithm>
+
+#include "engine/context.h"
+#include "engine/log.h"
+#include "gpu/ktexture.h"
+#include "material/assign.h"
+#include "material/kmaterial.h"
+#include "material/kshader.h"
+#include "material/operators.h"
+#include "mesh/object_list.h"
+
+namespace quib {
+
+namespace {
+
+enum MaterialSlots {
+  kAmbient = 0,
+  kDiffuse,
+  kSpecular,
+  kSpecularExponent,
+  kTransparency,
+  kLightMode,
+  kBlend,
+  kDepthTest,
+  kDepthWrite,
+  kCulling,
+  kWireframe,
+  kAlphaTest,
+  kThreshold,
+};
+
+KMaterial materialFromParameters(ExecutionContext& context) {
+  KMaterial m;
+  const int textures = std::min(textureInputCount(context), kTextureSlotCount);
+  for (int i = 0; i < textures; ++i) m.setTexture(&inputTexture(context, i), i);
+  m.ambient = colourFromARGB(context.colourAt(kAmbient));
+  m.diffuse = colourFromARGB(context.colourAt(kDiffuse));
+  m.specular = colourFromARGB(context.colourAt(kSpecular));
+  m.diffuse[3] = static_cast<float>(255 - context.intAt(kTransparency)) / 255.0f;
+  m.specularExponent = context.intAt(kSpecularExponent);
+  m.lightMode = context.intAt(kLightMode);
+  m.state.blendMode = context.intAt(kBlend);
+  m.state.depthTest = context.intAt(kDepthTest) != 0;
+  m.state.depthWrite = context.intAt(kDepthWrite) != 0;
+  m.state.cullMode = context.intAt(kCulling);
+  m.state.wireframe = context.intAt(kWireframe) != 0;
+  m.state.alphaTest = context.intAt(kAlphaTest);
+  m.state.alphaThreshold = static_cast<float>(context.intAt(kThreshold)) / 255.0f;
+  return m;
+}
+
+}  // namespace
+
+void executeMaterial(ExecutionContext& context) {
+  ObjectList* output = outputObjectList(context);
+  ObjectList* input = inputObjectList(context, 0);
+  if (objectListInputCount(context) != 1 || !output || !input) return;
+  CopyInputs(*input, *output, 0);
+  assignMaterial(*output, materialFromParameters(context));
+}
+
+void executeSetMaterial(ExecutionContext& context) {
+  ObjectList* output = outputObjectList(context);
+  ObjectList* first = inputObjectList(context, 0);
+  ObjectList* second = inputObjectList(context, 1);
+  if (objectListInputCount(context) < 2 || !output || !first || !second) return;
+  if (second->count() == 0) {
+    log("Set Material: the second input holds no object to take the material from");
+    return;
+  }
+  const KBaseObject& source = *second->at(0);
+  if (!source.material && !source.shader) return;
+  CopyInputs(*first, *output, 0);
+  if (source.material) assignMaterial(*output, *source.material.get());
+  if (source.shader) assignShader(*output, *source.shader.get());
+}
+
+}  // namespace quib

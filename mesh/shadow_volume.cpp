@@ -1,0 +1,146 @@
+#include "mesh/shadow_volume.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/kobject.h"
+#include "scene/klight.h"
+
+namespace quib {
+
+namespace {
+
+constexpr float kTiny = 1.1754944e-37f;
+
+// The direction a directional light's rays travel, never with a zero
+// component.
+Vec4 travelDirection(const Vec4& lightPosition) {
+  Vec4 q{-lightPosition.x, -lightPosition.y, -lightPosition.z, 0};
+  if (q.x == 0) q.x = kTiny;
+  if (q.y == 0) q.y = kTiny;
+  if (q.z == 0) q.z = kTiny;
+  q = normalize(q);
+  q.w = 0;
+  return q;
+}
+
+bool sameVector(const Vec4& a, const Vec4& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+float largestScale(const Mat34& m) {
+  const float sx = std::sqrt(m.r0.x * m.r0.x + m.r1.x * m.r1.x + m.r2.x * m.r2.x);
+  const float sy = std::sqrt(m.r0.y * m.r0.y + m.r1.y * m.r1.y + m.r2.y * m.r2.y);
+  const float sz = std::sqrt(m.r0.z * m.r0.z + m.r1.z * m.r1.z + m.r2.z * m.r2.z);
+  return std::max(sx, std::max(sy, sz));
+}
+
+Vec4 point(const Vec4& p) { return {p.x, p.y, p.z, 1}; }
+Vec4 atInfinity(const Vec4& v) { return {v.x, v.y, v.z, 0}; }
+
+}  // namespace
+
+void ShadowVolume::clear() {
+  vertices.clear();
+  caps_.clear();
+  drawCount = capsStart = end = 0;
+}
+
+void ShadowVolume::build(KObject& mesh, const KLight& light) {
+  const bool sameLight = sameVector(lightPosition, light.position);
+  lightPosition = light.position;
+  if (!light.moved && !stale && sameLight) return;
+  stale = false;
+  clear();
+  if (mesh.faces.empty() || mesh.vertices.empty()) return;
+  Vec4 direction;
+  if (light.directional()) {
+    direction = travelDirection(light.position);
+  } else {
+    const float reach = length(mesh.transform.world.t - light.position) - mesh.bounds.localRadius;
+    if (reach > 0 && light.attenuation > 0 && light.range() < reach) return;
+  }
+  mesh.BuildTopology();
+  if (!mesh.closed) return;
+  const bool several = mesh.instances.size() > 1;
+  for (const Instance& instance : mesh.instances) {
+    const Mat34 world = several ? Then(instance.matrix, mesh.transform.world) : mesh.transform.world;
+    const Mat34 rotation = several ? rotationPart(world) : mesh.transform.worldRotation;
+    buildInstance(mesh, world, rotation, light, direction);
+  }
+  capsStart = static_cast<int32_t>(vertices.size());
+  vertices.insert(vertices.end(), caps_.begin(), caps_.end());
+  caps_.clear();
+  end = drawCount = static_cast<int32_t>(vertices.size());
+}
+
+void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
+                                 const KLight& light, const Vec4& direction) {
+  const bool directional = light.directional();
+  const Vec4 lightAt = point(light.position);
+  worldPositions_.resize(mesh.vertices.size());
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    worldPositions_[i] = point(world.applyPoint(mesh.vertices[i].position));
+  }
+  auto extrude = [&](const Vec4& p) {
+    return directional ? direction : atInfinity(p - lightAt);
+  };
+
+  facing_.resize(mesh.faces.size());
+  for (size_t f = 0; f < mesh.faces.size(); ++f) {
+    const Face& face = mesh.faces[f];
+    const Vec4 normal = rotation.applyVector(face.normal);
+    facing_[f] = directional ? dot(normal, direction)
+                             : dot(normal, worldPositions_[face.v[0]] - lightAt);
+  }
+
+  // A silhouette edge has exactly one lit face; the side is wound so that
+  // it faces out of the volume.
+  for (const Edge& edge : mesh.edges) {
+    if (edge.face0 < 0 || edge.face1 < 0) continue;
+    const bool lit0 = facing_[edge.face0] <= 0;
+    const bool lit1 = facing_[edge.face1] <= 0;
+    if (lit0 == lit1) continue;
+    const Vec4 a = worldPositions_[edge.start], b = worldPositions_[edge.end];
+    const Vec4 a2 = extrude(a), b2 = extrude(b);
+    if (lit0) {
+      vertices.insert(vertices.end(), {a, a2, b, b, a2, b2});
+    } else {
+      vertices.insert(vertices.end(), {a, b, a2, b, b2, a2});
+    }
+  }
+
+  for (size_t f = 0; f < mesh.faces.size(); ++f) {
+    if (facing_[f] > 0) continue;
+    const Face& face = mesh.faces[f];
+    const Vec4 p0 = worldPositions_[face.v[0]], p1 = worldPositions_[face.v[1]],
+               p2 = worldPositions_[face.v[2]];
+    caps_.insert(caps_.end(), {p0, p1, p2, extrude(p0), extrude(p2), extrude(p1)});
+  }
+}
+
+void ShadowVolume::chooseMode(const KObject& mesh, const Vec4& eye) {
+  zFail = eyeMayBeInside(mesh, eye);
+  drawCount = zFail ? end : capsStart;
+}
+
+bool ShadowVolume::eyeMayBeInside(const KObject& mesh, const Vec4& eye) const {
+  // The bounding sphere covers one placement only: stay on the safe side.
+  if (mesh.instances.size() > 1) return true;
+  const Mat34& world = mesh.transform.world;
+  const Vec4 centre = world.applyPoint(mesh.bounds.localCenter);
+  const float radius = mesh.bounds.localRadius * largestScale(world);
+  Vec4 away;  // from the light through the object
+  if (lightPosition.w == 0.0f) {
+    away = travelDirection(lightPosition);
+  } else {
+    const Vec4 fromLight = centre - lightPosition;
+    if (radius >= length(fromLight)) return true;
+    away = normalize(fromLight);
+  }
+  // The volume lies beyond the sphere's point nearest the light.
+  const Vec4 nearest = centre - away * radius;
+  return dot(away, eye - nearest) > 0;
+}
+
+}  // namespace quib

@@ -1,0 +1,80 @@
+#include "scene/kcamera.h"
+
+#include <cmath>
+
+#include "platform/gl.h"
+
+namespace quib {
+
+namespace {
+
+constexpr float kFarEpsilon = 0.0009765625f;  // 2^-10
+
+void perspective(float fov, float aspect, float zNear, float zFar) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fov, aspect, zNear, zFar);
+  setInfiniteFarPlane(zNear);
+}
+
+float viewportAspect() {
+  GLint viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const int height = viewport[3] > 0 ? viewport[3] : 1;
+  return static_cast<float>(viewport[2]) / static_cast<float>(height);
+}
+
+}  // namespace
+
+void KCamera::set(const Vec3& p, const Vec3& rotation) {
+  position = {p.x, p.y, p.z, 0};
+  const float a = rotation.y * 0.017453292f, b = rotation.z * 0.017453292f,
+              c = rotation.x * 0.017453292f;
+  const float sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b);
+  const float sc = std::sin(c), cc = std::cos(c);
+  orientation.r0 = {cb * cc, cb * sc, -sb, 0};
+  orientation.r1 = {sa * sb * cc - ca * sc, sa * sb * sc + ca * cc, sa * cb, 0};
+  orientation.r2 = {ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb, 0};
+  orientation.t = {0, 0, 0, 0};
+}
+
+void KCamera::apply() {
+  aspect = viewportAspect();
+  perspective(fov, aspect, zNear, zFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const Vec4 target = position + forward();
+  gluLookAt(position.x, position.y, position.z, target.x, target.y, target.z, up().x, up().y,
+            up().z);
+}
+
+void KCamera::applySlice(float angle, float sliceAspect) const {
+  perspective(fov, sliceAspect, zNear, zFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(angle, 0, 1, 0);
+  const float axes[16] = {right().x,   right().y,   right().z,   0,  //
+                          forward().x, forward().y, forward().z, 0,  //
+                          up().x,      up().y,      up().z,      0,  //
+                          0,           0,           0,           1};
+  glMultMatrixf(axes);
+}
+
+void setInfiniteFarPlane(float zNear) {
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glMatrixMode(GL_PROJECTION);
+  float m[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, m);
+  m[10] = kFarEpsilon - 1.0f;
+  m[14] = (kFarEpsilon - 2.0f) * zNear;
+  glLoadMatrixf(m);
+  glMatrixMode(static_cast<GLenum>(mode));
+}
+
+void clearScreen(const std::array<float, 4>& colour) {
+  glClearColor(colour[0], colour[1], colour[2], 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace quib

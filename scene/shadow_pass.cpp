@@ -1,0 +1,119 @@
+#include "scene/shadow_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "material/kmaterial.h"
+#include "mesh/shadow_volume.h"
+#include "platform/gl.h"
+#include "scene/klight.h"
+
+namespace quib {
+
+namespace {
+
+struct ScreenRect {
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+// out = a × b for column-major 4 × 4 matrices.
+void multiply(const float a[16], const float b[16], float out[16]) {
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
+      out[column * 4 + row] = sum;
+    }
+  }
+}
+
+// The window rectangle of the cube of half-size h around the light; false
+// when a corner lies on or behind the eye plane (no rectangle bounds its
+// projection) or does not project to a finite point.
+bool projectReach(const Vec4& centre, float h, const float clip[16], const GLint viewport[4],
+                  ScreenRect& rect) {
+  rect = {3.4e38f, 3.4e38f, -3.4e38f, -3.4e38f};
+  for (int i = 0; i < 8; ++i) {
+    const float x = centre.x + (i & 1 ? h : -h);
+    const float y = centre.y + (i & 2 ? h : -h);
+    const float z = centre.z + (i & 4 ? h : -h);
+    const float w = clip[3] * x + clip[7] * y + clip[11] * z + clip[15];
+    if (!(w > 0.0f)) return false;
+    const float nx = (clip[0] * x + clip[4] * y + clip[8] * z + clip[12]) / w;
+    const float ny = (clip[1] * x + clip[5] * y + clip[9] * z + clip[13]) / w;
+    const float sx = static_cast<float>(viewport[0]) + static_cast<float>(viewport[2]) * (nx + 1) / 2;
+    const float sy = static_cast<float>(viewport[1]) + static_cast<float>(viewport[3]) * (ny + 1) / 2;
+    if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
+    rect.minX = std::min(rect.minX, sx);
+    rect.minY = std::min(rect.minY, sy);
+    rect.maxX = std::max(rect.maxX, sx);
+    rect.maxY = std::max(rect.maxY, sy);
+  }
+  return true;
+}
+
+void drawFullScreenQuad() {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-1, 1, -1, 1, -1, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glBegin(GL_QUADS);
+  glVertex3f(-1, -1, 0);
+  glVertex3f(1, -1, 0);
+  glVertex3f(1, 1, 0);
+  glVertex3f(-1, 1, 0);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
+
+bool setShadowScissor(const KLight& light, const Vec4& eye) {
+  if (static_cast<double>(light.position.w) <= kTinyLightValue ||
+      static_cast<double>(light.attenuation) <= kTinyLightValue || !light.shadowScissor) {
+    return true;
+  }
+  const float h = light.range() / 2;
+  if (length(light.position - eye) < h) return true;
+  float projection[16], modelview[16], clip[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  multiply(projection, modelview, clip);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  ScreenRect r;
+  if (!projectReach(light.position, h, clip, viewport, r)) return true;
+  const float left = static_cast<float>(viewport[0]), bottom = static_cast<float>(viewport[1]);
+  const float right = left + static_cast<float>(viewport[2]);
+  const float top = bottom + static_cast<float>(viewport[3]);
+  if (r.maxX < left || r.minX > right || r.maxY < bottom || r.minY > top) return false;
+  const int x0 = static_cast<int>(std::max(r.minX, left));
+  const int y0 = static_cast<int>(std::max(r.minY, bottom));
+  const int x1 = static_cast<int>(std::min(r.maxX, right));
+  const int y1 = static_cast<int>(std::min(r.maxY, top));
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glEnable(GL_SCISSOR_TEST);
+  return true;
+}
+
+void darkenShadow(float opacity) {
+  KMaterial shade;
+  shade.state.blendMode = 6;
+  shade.diffuse = {0, 0, 0, opacity};
+  shade.lightMode = 0;
+  shade.state.depthTest = false;
+  shade.state.depthWrite = false;
+  shade.apply(0);
+  beginShadowStencil(false, false);
+  drawFullScreenQuad();
+  endShadowStencil(false);
+  shade.restore();
+}
+
+}  // namespace quib
