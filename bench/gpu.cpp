@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "gpu/float_to_unorm8.h"
 #include "gpu/ktexture.h"
 #include "platform/gl.h"
 #include "platform/gl_framework.h"
@@ -96,6 +97,18 @@ void uploadReadyBytes(benchmark::State& state, bool mipmap) {
     glDeleteTextures(1, &name);
   }
 }
+
+// The conversion alone: what the float upload adds to a byte upload.
+void BM_FloatsToUnorm8(benchmark::State& state) {
+  auto bitmap = testBitmap();
+  std::vector<uint8_t> bytes(bitmap->valueCount);
+  for (auto _ : state) {
+    floatsToUnorm8(bitmap->pixels, bytes.data(), bitmap->valueCount);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bitmap->valueCount) * 4);
+}
+BENCHMARK(BM_FloatsToUnorm8)->Unit(benchmark::kMillisecond);
 
 // The reference of the speed target: one glTexImage2D of ready 8-bit data.
 void BM_TexImage2DReadyBytes(benchmark::State& state) { uploadReadyBytes(state, false); }
