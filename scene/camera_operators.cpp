@@ -98,6 +98,9 @@ void executePanCamera(ExecutionContext& context) {
   camera.fov = fovX / n + 0.5f;
   camera.zNear = hundredths(context.intAt(8));
   camera.zFar = hundredths(context.intAt(9));
+  // The colour stays; depth left from another view (or an earlier frame of
+  // this one) would hide every slice.
+  glClear(GL_DEPTH_BUFFER_BIT);
   for (int32_t s = 0; s < slices; ++s) {
     glViewport(s * sliceWidth, viewport[1], sliceWidth, viewport[3]);
     camera.apply();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "material/render_state.h"
 #include "platform/gl.h"
 
 namespace quib {
@@ -10,10 +11,19 @@ namespace {
 
 constexpr float kFarEpsilon = 0.0009765625f;  // 2^-10
 
-void perspective(float fov, float aspect, float zNear, float zFar) {
+// The perspective of gluPerspective with the far plane already at
+// infinity: the far value plays no part, so a far plane at or before the
+// near one cannot leave a broken projection.
+void perspective(float fov, float aspect, float zNear) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(fov, aspect, zNear, zFar);
+  const double radians = static_cast<double>(fov) / 2 * 3.14159265358979323846 / 180;
+  const double sine = std::sin(radians);
+  if (sine == 0 || aspect == 0) return;  // as gluPerspective: the identity stays
+  const double cotangent = std::cos(radians) / sine;
+  const double m[16] = {cotangent / aspect, 0, 0, 0, 0, cotangent, 0, 0, 0, 0, -1, -1,
+                        0, 0, -2.0 * zNear, 0};
+  glMultMatrixd(m);
   setInfiniteFarPlane(zNear);
 }
 
@@ -40,7 +50,7 @@ void KCamera::set(const Vec3& p, const Vec3& rotation) {
 
 void KCamera::apply() {
   aspect = viewportAspect();
-  perspective(fov, aspect, zNear, zFar);
+  perspective(fov, aspect, zNear);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   const Vec4 target = position + forward();
@@ -49,7 +59,7 @@ void KCamera::apply() {
 }
 
 void KCamera::applySlice(float angle, float sliceAspect) const {
-  perspective(fov, sliceAspect, zNear, zFar);
+  perspective(fov, sliceAspect, zNear);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glRotatef(angle, 0, 1, 0);
@@ -74,6 +84,7 @@ void setInfiniteFarPlane(float zNear) {
 
 void clearScreen(const std::array<float, 4>& colour) {
   glClearColor(colour[0], colour[1], colour[2], 1.0f);
+  setWriteMask(kWriteColour | kWriteDepth);  // a clear honours the write masks
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
