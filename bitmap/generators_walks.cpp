@@ -125,8 +125,39 @@ void executeMaze(ExecutionContext& c) {
 }
 
 namespace {
+
 int64_t wrap(int64_t v, int64_t range) { return ((v % range) + range) % range; }
 int64_t randomStep(RandomGenerator& random) { return static_cast<int64_t>(random.nextUInt() % 3u) - 1; }
+
+struct Move {
+  int64_t dx, dy, dz, steps;
+};
+
+struct MotionRules {
+  bool straight;        // Type: no diagonal steps
+  uint64_t jumpChance;  // Probability + 1
+  uint64_t jumpLength;  // WalkLength + 1
+
+  // Unsigned and one wider than the parameters, so neither divisor can be 0.
+  explicit MotionRules(const ExecutionContext& c)
+      : straight(c.intAt(5) != 0),
+        jumpChance(static_cast<uint64_t>(c.uintAt(4)) + 1),
+        jumpLength(static_cast<uint64_t>(c.uintAt(3)) + 1) {}
+
+  Move draw(RandomGenerator& random) const {
+    Move m{randomStep(random), randomStep(random), randomStep(random), 1};
+    if (straight && m.dx != 0 && m.dy != 0) {
+      if (random.nextUInt() & 1u) {
+        m.dx = 0;
+      } else {
+        m.dy = 0;
+      }
+    }
+    if (random.nextUInt() % jumpChance == 0) m.steps += static_cast<int64_t>(random.nextUInt() % jumpLength);
+    return m;
+  }
+};
+
 }  // namespace
 
 void executeMotion(ExecutionContext& c) {
@@ -139,33 +170,20 @@ void executeMotion(ExecutionContext& c) {
   int64_t y = random.nextUInt() % static_cast<uint32_t>(n);
   int64_t z = random.nextUInt() % static_cast<uint32_t>(n);
   const int64_t moves = (n / 10) * static_cast<int64_t>(c.intAt(1));
-  // Unsigned and one wider than the parameters, so neither can be 0.
-  const uint64_t jumpChance = static_cast<uint64_t>(c.uintAt(4)) + 1;
-  const uint64_t jumpLength = static_cast<uint64_t>(c.uintAt(3)) + 1;
-  const bool straight = c.intAt(5) != 0;
+  const MotionRules rules(c);
   int64_t budget = kMostMotionSteps;
-  for (int64_t move = 0; move < moves; ++move) {
-    int64_t dx = randomStep(random);
-    int64_t dy = randomStep(random);
-    const int64_t dz = randomStep(random);
-    if (straight && dx != 0 && dy != 0) {
-      if (random.nextUInt() & 1u) {
-        dx = 0;
-      } else {
-        dy = 0;
-      }
-    }
-    int64_t steps = 1;
-    if (random.nextUInt() % jumpChance == 0) steps += static_cast<int64_t>(random.nextUInt() % jumpLength);
-    if (steps > budget) {
+  for (int64_t i = 0; i < moves; ++i) {
+    const Move m = rules.draw(random);
+    if (m.steps > budget) {
       log("Motion: walk cut short after %lld steps", static_cast<long long>(kMostMotionSteps));
       return;
     }
-    budget -= steps;
-    for (int64_t s = 0; s < steps; ++s) {
-      x = wrap(x + dx, n);
-      y = wrap(y + dy, n);
-      z = wrap(z + dz, 100);
+    budget -= m.steps;
+    // The walk wraps around the edges; the grey level wraps at 100.
+    for (int64_t s = 0; s < m.steps; ++s) {
+      x = wrap(x + m.dx, n);
+      y = wrap(y + m.dy, n);
+      z = wrap(z + m.dz, 100);
       writeGrey(out->pixel(static_cast<int>(x), static_cast<int>(y)), static_cast<float>(z) * 0.01f);
     }
   }
