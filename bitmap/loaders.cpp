@@ -1,7 +1,8 @@
 #include "bitmap/loaders.h"
 
+#include "bitmap/loaders_place.h"
+
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,35 +15,6 @@ namespace quib {
 
 namespace {
 
-// Each byte divided by 255, looked up rather than divided per sample.
-const std::array<float, 256>& byteValues() {
-  static const std::array<float, 256> table = [] {
-    std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(i) / 255.0f;
-    return t;
-  }();
-  return table;
-}
-
-void convertRow(const uint8_t* src, int32_t width, int32_t components, float* dst) {
-  const auto& v = byteValues();
-  switch (components) {
-    case 1:
-      for (int32_t x = 0; x < width; ++x, dst += 4) dst[0] = dst[1] = dst[2] = dst[3] = v[src[x]];
-      break;
-    case 3:
-      for (int32_t x = 0; x < width; ++x, src += 3, dst += 4) {
-        dst[0] = v[src[0]], dst[1] = v[src[1]], dst[2] = v[src[2]];
-        dst[3] = 0.3f * dst[0] + 0.59f * dst[1] + 0.11f * dst[2];
-      }
-      break;
-    case 4:
-      for (int32_t i = 0; i < width * 4; ++i) dst[i] = v[src[i]];
-      break;
-    default: std::fill(dst, dst + static_cast<int64_t>(width) * 4, 0.0f); break;  // no such layout
-  }
-}
-
 // The image into the top-left corner of a bitmap at least as large; the
 // columns right of it and the rows below it are cleared.
 void receive(const DecodedImage& image, Bitmap& b) {
@@ -50,7 +22,7 @@ void receive(const DecodedImage& image, Bitmap& b) {
   const int64_t rowBytes = image.rowBytes();
   for (int64_t y = 0; y < image.height; ++y) {
     float* row = b.pixel(0, static_cast<int>(y));
-    convertRow(image.samples.data() + y * rowBytes, image.width, image.components, row);
+    convertSampleRow(image.samples.data() + y * rowBytes, image.width, image.components, row);
     std::fill(row + static_cast<int64_t>(image.width) * 4, row + n * 4, 0.0f);
   }
   std::fill(b.pixels + image.height * n * 4, b.pixels + n * n * 4, 0.0f);
@@ -59,13 +31,13 @@ void receive(const DecodedImage& image, Bitmap& b) {
 struct Fit {
   int64_t side = 0;         // fitSide of the image
   int32_t outputSide = 0;   // what the output is allocated at
-  bool viaTemporary = false;
+  bool scaled = false;      // through a (virtual) bitmap of the full side
 };
 
 Fit fitFor(int32_t width, int32_t height, int32_t limit, bool fitScreen) {
   Fit f;
   f.side = fitSide(width, height);
-  f.viaTemporary = f.side > limit || fitScreen;
+  f.scaled = f.side > limit || fitScreen;
   f.outputSide = static_cast<int32_t>(std::min<int64_t>(f.side, limit));
   return f;
 }
@@ -85,23 +57,17 @@ void imageToBitmap(const DecodedImage& image, int32_t limit, bool fitScreen, Bit
   }
   const Fit fit = fitFor(image.width, image.height, limit, fitScreen);
   if (!out.allocate(fit.outputSide) || !out.pixels) return;
-  if (!fit.viaTemporary) {
+  if (!fit.scaled) {
     receive(image, out);
     return;
   }
-  Bitmap temporary;
-  if (!temporary.allocate(static_cast<int32_t>(fit.side)) || !temporary.pixels) {
-    out.clear();
-    return;
-  }
-  receive(image, temporary);
+  // The image is scaled as if from a float bitmap of its full side.
   int32_t s = out.side;
   if (fitScreen) {  // the longer image side fills the output
     const float longer = static_cast<float>(std::max(image.width, image.height));
-    s = static_cast<int32_t>(static_cast<float>(temporary.side) / longer *
-                             static_cast<float>(out.side));
+    s = static_cast<int32_t>(static_cast<float>(fit.side) / longer * static_cast<float>(out.side));
   }
-  out.place(temporary.pixels, temporary.side, 0, 0, s, s, true);
+  placeSamples(image, fit.side, s, out);
 }
 
 void clearedImageBitmap(int32_t width, int32_t height, int32_t limit, bool fitScreen,
