@@ -128,9 +128,23 @@ void jpegMessage(j_common_ptr info, int level) {
   if (d->output_height == 0 || d->output_scanline < d->output_height) jpegFail(info);
 }
 
+// A progressive file may announce any number of scans, each of which costs
+// a pass over the whole image; real encoders use about ten.
+constexpr int kMostJpegScans = 1000;
+
+void jpegProgress(j_common_ptr info) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number > kMostJpegScans) {
+    static_cast<JpegErrors*>(info->client_data)->message =
+        "more than " + std::to_string(kMostJpegScans) + " scans";
+    std::longjmp(static_cast<JpegErrors*>(info->client_data)->jump, 1);
+  }
+}
+
 struct JpegSession {
   jpeg_decompress_struct info{};
   JpegErrors errors;
+  jpeg_progress_mgr progress{};
   bool created = false;
 
   JpegSession() = default;
@@ -145,6 +159,8 @@ bool readJpeg(JpegSession& s, std::string_view data, DecodedImage& out) {
   if (setjmp(s.errors.jump)) return false;
   s.created = true;  // destroying a half-created decompressor is safe: its mem is null
   jpeg_create_decompress(&s.info);
+  s.progress.progress_monitor = jpegProgress;
+  s.info.progress = &s.progress;
   jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(data.data()),
                static_cast<unsigned long>(data.size()));
   jpeg_read_header(&s.info, TRUE);

@@ -17,7 +17,7 @@ struct DecodedImage {
   int32_t width = 0;   // set as soon as the header is read, also on failure
   int32_t height = 0;
   int32_t components = 0;        // bytes per pixel: PNG 4 (RGBA); JPEG 1, 3 or 4
-  std::vector<uint8_t> samples;  // rows top to bottom, width × components bytes each
+  std::vector<uint8_t> samples;  // rows top to bottom, width x components bytes each
 
   int64_t rowBytes() const { return static_cast<int64_t>(width) * components; }
   void clear() { *this = DecodedImage{}; }

@@ -83,10 +83,10 @@ inline std::string writeRgbaPng(int width, int height,
 }
 
 // A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components; ycck stores CMYK as
-// YCCK.
+// YCCK; progressive uses the library's simple progression of scans.
 inline std::string writeJpeg(int width, int height, int components,
                              const std::function<uint8_t(int, int, int)>& sample,
-                             bool ycck = false, int quality = 100) {
+                             bool ycck = false, int quality = 100, bool progressive = false) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -101,6 +101,7 @@ inline std::string writeJpeg(int width, int height, int components,
   jpeg_set_defaults(&info);
   if (components == 4) jpeg_set_colorspace(&info, ycck ? JCS_YCCK : JCS_CMYK);
   jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(width) * components);
   while (info.next_scanline < info.image_height) {

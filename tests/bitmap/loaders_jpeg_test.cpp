@@ -72,6 +72,32 @@ TEST(DecodeJPEG, RefusesCorruptData) {
   }
 }
 
+TEST(DecodeJPEG, ProgressiveFilesDecode) {
+  const std::string jpeg = writeJpeg(40, 24, 3, [](int x, int, int c) { return uint8_t(x * 6 + c); },
+                                     false, 95, true);
+  DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(decodeJPEG(jpeg, image, error)) << error;
+  EXPECT_NEAR(image.samples[(3 * 40 + 30) * 3], 180, 3);
+}
+
+// Each scan is a pass over the image: a file repeating one scan thousands
+// of times is refused rather than decoded for minutes.
+TEST(DecodeJPEG, RefusesEndlessScans) {
+  const std::string jpeg = writeJpeg(64, 64, 3, [](int x, int y, int c) { return uint8_t(x ^ y ^ c); },
+                                     false, 90, true);
+  const size_t lastScan = jpeg.rfind("\xFF\xDA");
+  const size_t end = jpeg.rfind("\xFF\xD9");
+  ASSERT_NE(lastScan, std::string::npos);
+  std::string endless = jpeg.substr(0, end);
+  for (int i = 0; i < 1100; ++i) endless += jpeg.substr(lastScan, end - lastScan);
+  endless += "\xFF\xD9";
+  DecodedImage image;
+  std::string error;
+  EXPECT_FALSE(decodeJPEG(endless, image, error));
+  EXPECT_NE(error.find("scans"), std::string::npos) << error;
+}
+
 // ------------------------------------------------------------ Load JPEG
 
 struct LoadJpeg {
