@@ -1,0 +1,193 @@
+// Shadow volumes: silhouettes, caps, when they are rebuilt, and the choice
+// between counting in front of (z-pass) or behind (z-fail) the receivers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mesh/shadow_volume.h"
+#include "scene_fixtures.h"
+
+namespace quib {
+namespace {
+
+using test::boxMesh;
+using test::directionalLight;
+using test::localLight;
+using test::unitCube;
+
+constexpr int kTriangleVertices = 3;
+constexpr int kSideVertices = 2 * kTriangleVertices;  // two triangles per silhouette edge
+constexpr int kCapVertices = 2 * kTriangleVertices;   // a lit face and its far copy
+
+struct VolumeCase {
+  const char* what;
+  KLight light;
+  int silhouetteEdges;
+  int litFaces;
+};
+
+TEST(ShadowVolume, SilhouetteEdgesHaveExactlyOneLitFace) {
+  const VolumeCase cases[] = {
+      // Above a corner: top, +x and +y lit; the silhouette is a hexagon.
+      {"local light above a corner", localLight({3, 3, 5}), 6, 6},
+      {"directional light above a corner", directionalLight({1, 1, 2}), 6, 6},
+      // Straight above: the zero components of the direction become the
+      // tiniest float, tilting it so that two sides count as lit; the
+      // silhouette stays one hexagon (no diagonal of a side doubles it).
+      {"directional light straight above", directionalLight({0, 0, 1}), 6, 6},
+      // Local light straight above: the sides face away from it.
+      {"local light straight above", localLight({0, 0, 5}), 4, 2},
+      // In the plane of the +x side: that side counts as lit.
+      {"local light in a side's plane", localLight({0.5f, 0, 5}), 6, 4},
+  };
+  for (const VolumeCase& c : cases) {
+    auto cube = unitCube();
+    ShadowVolume volume;
+    volume.build(*cube, c.light);
+    EXPECT_EQ(volume.capsStart, c.silhouetteEdges * kSideVertices) << c.what;
+    EXPECT_EQ(volume.end - volume.capsStart, c.litFaces * kCapVertices) << c.what;
+    EXPECT_EQ(volume.drawCount, volume.end) << c.what;
+    ASSERT_EQ(static_cast<int>(volume.vertices.size()), volume.end) << c.what;
+  }
+}
+
+TEST(ShadowVolume, SidesRunFromTheMeshToInfinityAwayFromTheLight) {
+  auto cube = unitCube();
+  const KLight light = directionalLight({0, 0, 1});
+  ShadowVolume volume;
+  volume.build(*cube, light);
+  int onMesh = 0, atInfinity = 0;
+  for (int i = 0; i < volume.capsStart; ++i) {
+    const Vec4& v = volume.vertices[i];
+    if (v.w == 1.0f) {
+      ++onMesh;  // a corner of the cube
+      EXPECT_EQ(std::fabs(v.x), 0.5f);
+      EXPECT_EQ(std::fabs(v.y), 0.5f);
+      EXPECT_EQ(std::fabs(v.z), 0.5f);
+    } else {
+      ++atInfinity;
+      EXPECT_EQ(v.w, 0.0f);
+      EXPECT_NEAR(v.z, -1.0f, 1e-6);  // straight down
+    }
+  }
+  EXPECT_EQ(onMesh, atInfinity);
+}
+
+TEST(ShadowVolume, OpenMeshesCastNothing) {
+  auto square = test::squareMesh(1, 0);
+  ShadowVolume volume;
+  volume.build(*square, directionalLight({0, 0, 1}));
+  EXPECT_EQ(volume.end, 0);
+  EXPECT_EQ(volume.drawCount, 0);
+}
+
+TEST(ShadowVolume, MeshBeyondALocalLightsReachStaysEmpty) {
+  auto cube = unitCube();
+  cube->SetTransform({100, 0, 0, 0}, {}, {1, 1, 1, 0}, {}, nullptr);
+  KLight light = localLight({0, 0, 0}, 1.0f);  // reach 6.5
+  ASSERT_LT(light.range(), 10.0f);
+  ShadowVolume volume;
+  volume.build(*cube, light);
+  EXPECT_EQ(volume.end, 0);
+  light.moved = false;
+  volume.build(*cube, light);  // a later frame, nothing changed
+  EXPECT_EQ(volume.end, 0);
+  light.attenuation = 0;  // unlimited reach
+  light.moved = true;
+  volume.build(*cube, light);
+  EXPECT_GT(volume.end, 0);
+}
+
+TEST(ShadowVolume, RebuildsOnlyWhenTheLightOrTheMeshChanged) {
+  auto cube = unitCube();
+  KLight light = directionalLight({1, 1, 2});
+  ShadowVolume volume;
+  volume.build(*cube, light);
+  const int built = volume.end;
+  volume.vertices.clear();  // a marker: a rebuild would refill it
+  light.moved = false;
+  volume.build(*cube, light);
+  EXPECT_TRUE(volume.vertices.empty());
+  volume.stale = true;  // the mesh changed
+  volume.build(*cube, light);
+  EXPECT_EQ(static_cast<int>(volume.vertices.size()), built);
+  volume.vertices.clear();
+  light.setPosition({0, 1, 0, 0});  // moved
+  light.moved = false;              // even without the flag, another position rebuilds
+  volume.build(*cube, light);
+  EXPECT_FALSE(volume.vertices.empty());
+}
+
+TEST(ShadowVolume, FacingIncludesEachInstancesRotation) {
+  // A tetrahedron with a horizontal top face; the second instance is
+  // turned upside down, so under a light from above it shows three lit
+  // faces where the first shows one.
+  auto tetra = test::meshOf({{0, 0, -1}, {1, 0, 0}, {-0.5f, 0.87f, 0}, {-0.5f, -0.87f, 0}},
+                            {{1, 2, 3}, {0, 2, 1}, {0, 3, 2}, {0, 1, 3}});
+  ASSERT_TRUE(tetra->closed);
+  Instance upright, flipped;
+  flipped.matrix = eulerRotation({180, 0, 0});
+  flipped.matrix.t = {5, 0, 0, 0};
+  tetra->instances = {upright, flipped};
+  ShadowVolume volume;
+  volume.build(*tetra, directionalLight({0, 0, 1}));
+  EXPECT_EQ(volume.end - volume.capsStart, (1 + 3) * kCapVertices);
+  EXPECT_EQ(volume.capsStart, (3 + 3) * kSideVertices);
+}
+
+TEST(ShadowVolume, ZFailWhenTheEyeMayBeInsideTheVolume) {
+  auto cube = boxMesh({-1, -1, 2}, {1, 1, 4});
+  struct EyeCase {
+    const char* what;
+    KLight light;
+    Vec4 eye;
+    bool zFail;
+  };
+  const EyeCase cases[] = {
+      {"above, on the light's side", directionalLight({0, 0, 1}), {0, 0, 20, 1}, false},
+      {"under the box", directionalLight({0, 0, 1}), {0, 0, 0.5f, 1}, true},
+      {"level with the box, far aside", directionalLight({0, 0, 1}), {30, 0, 3, 1}, true},
+      {"local light behind the eye", localLight({0, 0, 10}), {0, 0, 8, 1}, false},
+      {"local light inside the box", localLight({0, 0, 3}), {0, 0, 20, 1}, true},
+      {"below, beyond the box from the light", localLight({0, 0, 10}), {0, 0, -5, 1}, true},
+  };
+  for (const EyeCase& c : cases) {
+    ShadowVolume volume;
+    volume.build(*cube, c.light);
+    volume.chooseMode(*cube, c.eye);
+    EXPECT_EQ(volume.zFail, c.zFail) << c.what;
+    EXPECT_EQ(volume.drawCount, c.zFail ? volume.end : volume.capsStart) << c.what;
+  }
+}
+
+TEST(ShadowVolume, SeveralInstancesAlwaysCountBehind) {
+  auto cube = unitCube();
+  Instance a, b;
+  b.matrix.t = {10, 0, 0, 0};
+  cube->instances = {a, b};
+  ShadowVolume volume;
+  volume.build(*cube, directionalLight({0, 0, 1}));
+  volume.chooseMode(*cube, {0, 0, 100, 1});
+  EXPECT_TRUE(volume.zFail);
+}
+
+TEST(ShadowVolume, LargeMeshGrowsItsBufferAsNeeded) {
+  // A closed strip of 2000 boxes merged into one mesh of 24,000 faces.
+  std::vector<Vec4> p;
+  std::vector<test::Corners> t;
+  for (int b = 0; b < 2000; ++b) {
+    auto box = boxMesh({static_cast<float>(b) * 2, 0, 0}, {static_cast<float>(b) * 2 + 1, 1, 1});
+    const int32_t base = static_cast<int32_t>(p.size());
+    for (const Vertex& v : box->vertices) p.push_back(v.position);
+    for (const Face& f : box->faces) t.push_back({f.v[0] + base, f.v[1] + base, f.v[2] + base});
+  }
+  auto strip = test::meshOf(p, t);
+  ShadowVolume volume;
+  volume.build(*strip, localLight({2000, 0.5f, 50}));
+  EXPECT_EQ(volume.end % 3, 0);
+  EXPECT_EQ(static_cast<int>(volume.vertices.size()), volume.end);
+  EXPECT_GT(volume.end, 2000 * 4 * kSideVertices);
+}
+
+}  // namespace
+}  // namespace quib
