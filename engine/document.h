@@ -45,7 +45,7 @@ struct RawDocument {
 
 // Limits a document must keep to be played.
 constexpr int kMaxInputsPerNode = 257;
-constexpr int kMaxGraphDepth = 1024;  // longest chain of input links
+constexpr int kMaxGraphDepth = 512;  // longest chain of input links
 
 // Parses a complemented-back document stream and checks everything the
 // player relies on (bounds, counts, indices, root tag, no cycle, depth). On

@@ -80,6 +80,14 @@ void publishOutput(ExecutionContext& context, const OperatorNode& node) {
   }
 }
 
+[[gnu::noinline]] void logRefusedUpdate(const OperatorNode& node) {
+  if (node.evaluating)
+    log("node '%s' feeds itself through a store junction; the loop is cut", nameOf(node));
+  else
+    log("node '%s' lies deeper than %d links; not updated", nameOf(node),
+        OperatorNode::kMaxEvaluationDepth);
+}
+
 void noteConsumed(OperatorNode& consumer, OperatorNode& input) {
   if (input.changeCounter == input.lastConsumed) return;
   input.lastConsumed = input.changeCounter;
@@ -149,26 +157,36 @@ void OperatorNode::computeAnimated() {
 
 void OperatorNode::update(int depth) {
   if (!scriptEnabled && !animated && !inputsAnimated && valid) return;
-  if (evaluating) {
-    log("node '%s' feeds itself through a store junction; the loop is cut", nameOf(*this));
-    return;
-  }
-  if (depth > kMaxEvaluationDepth) {
-    log("node '%s' lies deeper than %d nodes; not updated", nameOf(*this), kMaxEvaluationDepth);
-    return;
-  }
+  if (evaluating || depth > kMaxEvaluationDepth) return logRefusedUpdate(*this);
   std::copy(baseValues.begin(), baseValues.end(), currentValues.begin());
   valid = false;
   evaluate(depth);
 }
 
+// Evaluation recurses upstream once per link, so the recursive functions
+// (update, evaluate, gatherInputs, updateSelectedInput) keep small frames:
+// everything else happens in helpers kept out of line.
 void OperatorNode::evaluate(int depth) {
   if (evaluating) return;
   evaluating = true;
+  std::unique_ptr<std::string> buffer = applyValues();
+  if (!inputs.empty()) {
+    inputsChanged = false;
+    if (role == kRoleSelector)
+      updateSelectedInput(depth);
+    else
+      gatherInputs(depth);
+  }
+  finishEvaluation(buffer.get());
+  evaluating = false;
+}
+
+// Keyframes, the node script, and the store and fetch roles. Returns the
+// script's copy of the text, if the node has one.
+[[gnu::noinline]] std::unique_ptr<std::string> OperatorNode::applyValues() {
   const TimeChannel& channel = channelOf(*this);
   const float t = channel.current;
   const float fps = channel.frameRate;
-
   for (const NodeParam& param : params)
     if (param.keyframeType > 0 && !param.keys.empty()) valueAt(param, t, fps, currentValues.data());
 
@@ -181,24 +199,19 @@ void OperatorNode::evaluate(int depth) {
 
   if (role == kRoleStore) storeRegistry().registerNode(baseText, this);
   if (role == kRoleFetch && !text.empty()) storeNode = storeRegistry().find(text);
+  return buffer;
+}
 
-  if (!inputs.empty()) {
-    inputsChanged = false;
-    if (role == kRoleSelector)
-      updateSelectedInput(depth);
-    else
-      gatherInputs(depth);
-  }
-
+// Execute, then become valid and invalidate everything downstream.
+[[gnu::noinline]] void OperatorNode::finishEvaluation(const std::string* scriptText) {
   services().loading().nodeAboutToExecute();
-  runExecute(hasText ? &text : nullptr);
-
+  const std::string* text = scriptText ? scriptText : &baseText;
+  runExecute(hasText ? text : nullptr);
   if (outputKind != kOutputCamera) {
     valid = true;
     changeCounter = (changeCounter + 1) % kChangeCounterModulus;
   }
   invalidateDownstream(*this);
-  evaluating = false;
 }
 
 // The selector updates only the chosen input; slot 0 is clamped into the
@@ -217,30 +230,42 @@ void OperatorNode::updateSelectedInput(int depth) {
 void OperatorNode::gatherInputs(int depth) {
   effectiveInputs.clear();
   for (OperatorNode* q : inputs) {
-    if (q->role != kRoleFetch) {
-      effectiveInputs.push_back(q);
-      continue;
+    if (q->role == kRoleFetch) {
+      if (q->evaluating) continue;
+      q->valid = false;
+      std::copy(q->baseValues.begin(), q->baseValues.end(), q->currentValues.begin());
+      q->evaluate(depth + 1);
     }
-    if (q->evaluating) continue;
-    q->valid = false;
-    std::copy(q->baseValues.begin(), q->baseValues.end(), q->currentValues.begin());
-    q->evaluate(depth + 1);
-    if (q->storeNode)
-      effectiveInputs.insert(effectiveInputs.end(), q->storeNode->inputs.begin(),
-                             q->storeNode->inputs.end());
+    appendEffectiveInput(*q);
   }
-  // A junction can hand a node one of the nodes now being evaluated (itself
-  // or a consumer further down); such an input is dropped, not re-entered.
+  dropInputsBeingEvaluated();
+  for (OperatorNode* e : effectiveInputs) {
+    e->update(depth + 1);
+    noteConsumed(*this, *e);
+  }
+}
+
+// A fetch input stands for the inputs of the store it names; any other
+// input stands for itself.
+[[gnu::noinline]] void OperatorNode::appendEffectiveInput(OperatorNode& q) {
+  if (q.role != kRoleFetch) {
+    effectiveInputs.push_back(&q);
+    return;
+  }
+  if (q.storeNode)
+    effectiveInputs.insert(effectiveInputs.end(), q.storeNode->inputs.begin(),
+                           q.storeNode->inputs.end());
+}
+
+// A junction can hand a node one of the nodes now being evaluated (itself
+// or a consumer further down); such an input is dropped, not re-entered.
+[[gnu::noinline]] void OperatorNode::dropInputsBeingEvaluated() {
   std::erase_if(effectiveInputs, [this](OperatorNode* e) {
     if (!e->evaluating) return false;
     log("node '%s' takes '%s' through a store junction while it evaluates; input dropped",
         nameOf(*this), nameOf(*e));
     return true;
   });
-  for (OperatorNode* e : effectiveInputs) {
-    e->update(depth + 1);
-    noteConsumed(*this, *e);
-  }
 }
 
 void OperatorNode::ensureOutput() {

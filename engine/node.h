@@ -69,7 +69,7 @@ struct OperatorNode {
 
   // Deeper update chains than this are cut (logged, the node keeps its last
   // output): store junctions can chain nodes the loader's checks do not see.
-  static constexpr int kMaxEvaluationDepth = 2048;
+  static constexpr int kMaxEvaluationDepth = 1024;
 
   OperatorNode() = default;
   OperatorNode(const OperatorNode&) = delete;
@@ -90,7 +90,11 @@ struct OperatorNode {
   const NodeParam* findParam(const std::string& name) const;
 
  private:
+  std::unique_ptr<std::string> applyValues();
+  void finishEvaluation(const std::string* scriptText);
   void updateSelectedInput(int depth);
+  void appendEffectiveInput(OperatorNode& q);
+  void dropInputsBeingEvaluated();
   void ensureOutput();
   void runExecute(const std::string* text);
 };
