@@ -128,6 +128,16 @@ void KBaseObject::CopyTo(KBaseObject* destination, uint32_t mask) {
   copyBasePart(*destination, effective);
 }
 
+void KBaseObject::worldBoundsFromLocal(const Mat34* instance) {
+  if (!bounds.localValid()) UpdateBounds();  // leaves a valid box (the unit box at worst)
+  bounds.worldMin = bounds.localMin;
+  bounds.worldMax = bounds.localMax;
+  bounds.worldCenter = bounds.localCenter;
+  bounds.worldRadius = bounds.localRadius;
+  if (instance) transformWorldBox(bounds, *instance);
+  transformWorldBox(bounds, transform.world);
+}
+
 void KBaseObject::applyMatrices(const Mat34& world, const Mat34& rotation,
                                 const ObjectTransform* previous) {
   if (previous) {

@@ -140,6 +140,10 @@ class KBaseObject {
   // otherwise stores the operator's mask and gives the effective one.
   bool beginCopy(KBaseObject* destination, uint32_t mask, uint32_t& effective);
   void copyBasePart(KBaseObject& destination, uint32_t effective) const;
+  // The world box from the local one: through an instance matrix (if
+  // given), then through transform.world. An invalid local box is measured
+  // first with UpdateBounds.
+  void worldBoundsFromLocal(const Mat34* instance);
   // Applies world (and worldRotation) with the previous transform first.
   void applyMatrices(const Mat34& world, const Mat34& rotation, const ObjectTransform* previous);
 };

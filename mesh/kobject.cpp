@@ -165,15 +165,8 @@ void KObject::UpdateBounds() {
 }
 
 void KObject::UpdateWorldBounds(int32_t instance) {
-  if (!bounds.localValid()) UpdateBounds();  // leaves a valid box (the unit box at worst)
-  bounds.worldMin = bounds.localMin;
-  bounds.worldMax = bounds.localMax;
-  bounds.worldCenter = bounds.localCenter;
-  bounds.worldRadius = bounds.localRadius;
-  if (instances.size() > 1 && instance >= 0 && instance < InstanceCount()) {
-    transformWorldBox(bounds, instances[instance].matrix);
-  }
-  transformWorldBox(bounds, transform.world);
+  const bool instanced = instances.size() > 1 && instance >= 0 && instance < InstanceCount();
+  worldBoundsFromLocal(instanced ? &instances[instance].matrix : nullptr);
 }
 
 void KObject::SetMatrixData(const void* twelveFloats, const ObjectTransform* previous) {
