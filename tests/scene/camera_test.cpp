@@ -173,7 +173,8 @@ TEST_F(CameraGL, ClearZeroKeepsThePicture) {
   run(executeCamera, cameraValues(0, 0xFF0000FF), {&scene});
   EXPECT_EQ(test::readBack().at(5, 5)[0], 255);
   run(executeCamera, cameraValues(1, 0x000000FF), {&scene});
-  const uint8_t* p = test::readBack().at(5, 5);
+  const RgbaImage image = test::readBack();
+    const uint8_t* p = image.at(5, 5);
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(p[2], 255);
 }
