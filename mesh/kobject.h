@@ -191,6 +191,10 @@ class KObject : public KBaseObject {
   void flagVertices();
 };
 
+// Axis and plane parameters come from documents and scripts: any value
+// names x, y or z (0 … 2), negative ones included.
+inline int32_t normalisedAxis(int32_t axis) { return static_cast<int32_t>(((int64_t{axis} % 3) + 3) % 3); }
+
 // The mesh in a list slot, or null when the object is of another kind.
 inline KObject* asMesh(KBaseObject* object) { return dynamic_cast<KObject*>(object); }
 

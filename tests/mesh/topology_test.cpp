@@ -171,3 +171,15 @@ TEST(Consistency, AllVerticesUsedIsSilent) {
 
 }  // namespace
 }  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST(Axis, AnyValueNamesXYOrZ) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {2, 2}, {3, 0}, {7, 1}, {-1, 2}, {-3, 0},
+                                               {INT32_MIN, 1}, {INT32_MAX, 1}};
+  for (const auto& [axis, expected] : cases) EXPECT_EQ(normalisedAxis(axis), expected) << axis;
+}
+
+}  // namespace
+}  // namespace quib
