@@ -27,7 +27,7 @@ struct Shift {
 
 bool splitShift(float f, int64_t n, Shift& s) {
   if (!std::isfinite(f)) return false;
-  const float whole = std::trunc(f);
+  const float whole = truncFloat(f);
   s.fraction = f - whole;
   constexpr float kExact = 1073741824.0f;  // whole numbers convert safely below this
   s.whole = std::fabs(whole) < kExact
@@ -41,7 +41,7 @@ inline float shiftFrom(const float* p, float k) {
   return ((p[0] + p[1] + p[2]) * 0.3333f - 0.5f) * k;
 }
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline Quad lerp(Quad a, Quad b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
@@ -73,9 +73,9 @@ void executeDisplacement(ExecutionContext& c) {
       const float* b = in.pixels + (y0 * n + x1) * 4;
       const float* d = in.pixels + (y1 * n + x0) * 4;
       const float* e = in.pixels + (y1 * n + x1) * 4;
-      for (int ch = 0; ch < 4; ++ch) {
-        o[ch] = lerp(lerp(a[ch], b[ch], sx.fraction), lerp(d[ch], e[ch], sx.fraction), sy.fraction);
-      }
+      const Quad top = lerp(loadQuad(a), loadQuad(b), sx.fraction);
+      const Quad bottom = lerp(loadQuad(d), loadQuad(e), sx.fraction);
+      storeQuad(o, lerp(top, bottom, sy.fraction));
     }
   }
 }

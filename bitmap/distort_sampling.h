@@ -25,11 +25,9 @@ class BilinearSampler {
     }
     const float* r0 = pixels_ + ty.i0 * n_ * 4;
     const float* r1 = pixels_ + ty.i1 * n_ * 4;
-    for (int c = 0; c < 4; ++c) {
-      const float top = r0[tx.i0 * 4 + c] * tx.w0 + r0[tx.i1 * 4 + c] * tx.w1;
-      const float bottom = r1[tx.i0 * 4 + c] * tx.w0 + r1[tx.i1 * 4 + c] * tx.w1;
-      out[c] = top * ty.w0 + bottom * ty.w1;
-    }
+    const Quad top = loadQuad(r0 + tx.i0 * 4) * tx.w0 + loadQuad(r0 + tx.i1 * 4) * tx.w1;
+    const Quad bottom = loadQuad(r1 + tx.i0 * 4) * tx.w0 + loadQuad(r1 + tx.i1 * 4) * tx.w1;
+    storeQuad(out, top * ty.w0 + bottom * ty.w1);
   }
 
  private:
@@ -41,7 +39,7 @@ class BilinearSampler {
   // i1 = ceil(s), i0 = i1 - 1; i1 weighs s - i0 and i0 the rest.
   bool taps(float s, Taps& t) const {
     if (!std::isfinite(s)) return false;
-    const float up = std::ceil(s);
+    const float up = ceilFloat(s);
     t.w1 = s - (up - 1.0f);
     t.w0 = 1.0f - t.w1;
     constexpr float kExact = 1073741824.0f;  // whole numbers convert safely below this

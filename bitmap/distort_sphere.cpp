@@ -26,7 +26,7 @@ void sinusoidalMap(const Bitmap& in, Bitmap& out) {
     for (int64_t x = 0; x < n; ++x, o += 4) {
       const float longitude = (static_cast<float>(x) - side / 2.0f) * (2.0f * kPi) / side;
       const float sx = squeeze * longitude * side / (2.0f * kPi) + side / 2.0f;
-      const float up = std::ceil(sx);
+      const float up = ceilFloat(sx);
       const float w1 = sx - (up - 1.0f), w0 = 1.0f - w1;
       const int64_t i1 = static_cast<int64_t>(up);  // within -1 ... n: sx stays inside the row
       const float* a = row + clampIndex(i1 - 1, n) * 4;

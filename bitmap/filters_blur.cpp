@@ -67,15 +67,13 @@ void blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
   for (int64_t y = 0; y < n; ++y) {
     const float* row = src + y * n * 4;
     float* out = dst + y * n * 4;
-    float sum[4];
-    openingSum(row, n, p, 4, sum);
+    float opening[4];
+    openingSum(row, n, p, 4, opening);
+    Quad sum = loadQuad(opening);  // the four channels' sums side by side
     for (int64_t x = 0; x < n; ++x) {
-      const float* in = row + steps.entering[x];
-      const float* away = row + steps.leaving[x];
-      for (int c = 0; c < 4; ++c) {
-        out[x * 4 + c] = p.gain * sum[c] * inverseCount;
-        sum[c] = slide(sum[c], in[c], away[c]);
-      }
+      storeQuad(out + x * 4, p.gain * sum * inverseCount);
+      const Quad grown = sum + loadQuad(row + steps.entering[x]);
+      sum = grown - loadQuad(row + steps.leaving[x]);
     }
   }
 }

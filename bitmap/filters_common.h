@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "bitmap/bitmap.h"
 #include "engine/context.h"
@@ -68,6 +69,34 @@ inline int32_t truncToInt(float v) {
 inline int32_t pixelParam(const ExecutionContext& c, int slot, float scale) {
   return truncToInt(unsignedParam(c, slot) / scale);
 }
+
+// std::trunc, std::floor and std::ceil for floats without a library call
+// (the x86-64 baseline has no rounding instruction); same results, signed
+// zeros included.
+inline float truncFloat(float v) {
+  constexpr float kWhole = 8388608.0f;  // 2^23: from here on every float is whole
+  if (!(std::fabs(v) < kWhole)) return v;  // whole already, infinite or NaN
+  return std::copysign(static_cast<float>(static_cast<int32_t>(v)), v);
+}
+inline float floorFloat(float v) {
+  const float t = truncFloat(v);
+  return t > v ? t - 1.0f : t;
+}
+inline float ceilFloat(float v) {
+  const float t = truncFloat(v);
+  return t < v ? t + 1.0f : t;
+}
+
+// Four floats side by side, one pixel's channels: each lane does exactly
+// the single-precision operations of its channel alone.
+typedef float Quad __attribute__((vector_size(16)));
+
+inline Quad loadQuad(const float* p) {
+  Quad q;
+  std::memcpy(&q, p, sizeof q);
+  return q;
+}
+inline void storeQuad(float* p, Quad q) { std::memcpy(p, &q, sizeof q); }
 
 // True modulo: any index lands in 0 ... n - 1.
 inline int64_t wrapIndex(int64_t i, int64_t n) {

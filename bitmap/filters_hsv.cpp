@@ -1,5 +1,7 @@
 #include "bitmap/filters_hsv.h"
 
+#include "bitmap/filters_common.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +31,7 @@ HSV rgbToHsv(float r, float g, float b) {
 
 void hsvToRgb(const HSV& hsv, float rgb[3]) {
   const float scaled = hsv.h / 60.0f;
-  const float sectorStart = std::floor(scaled);
+  const float sectorStart = floorFloat(scaled);
   const float f = scaled - sectorStart;
   const float v = hsv.v;
   const float p = v * (1.0f - hsv.s);

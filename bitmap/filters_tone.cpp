@@ -42,7 +42,7 @@ void executePosterize(ExecutionContext& c) {
     mapValues(*t.in, *t.out, [](float) { return 0.0f; });
     return;
   }
-  mapValues(*t.in, *t.out, [=](float v) { return std::floor(level * v) / level; });
+  mapValues(*t.in, *t.out, [=](float v) { return floorFloat(level * v) / level; });
 }
 
 void executeSolarize(ExecutionContext& c) {

@@ -32,7 +32,7 @@ void combineHsv(float* out, const float* in, int64_t pixels, bool hue) {
     const float l = luminance(p);
     if (hue) {
       const float h = hsv.h + l * 360.0f;
-      hsv.h = h - std::floor(h / 360.0f) * 360.0f;
+      hsv.h = h - floorFloat(h / 360.0f) * 360.0f;
     } else {
       hsv.s = hsv.s + 2.0f * l - 1.0f;
       if (hsv.s < 0.0f) hsv.s = 0.0f;
