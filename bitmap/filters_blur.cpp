@@ -13,8 +13,9 @@ namespace {
 
 // Documents use one to four iterations; a count in the billions would hang.
 constexpr uint32_t kMaxIterations = 64;
-// Beyond a few sides a larger radius only repeats the wrapped row (or the
-// edge pixel) again; held there so the opening sums stay bounded.
+// Authored radii stay below the side. Beyond four sides a radius only adds
+// further laps of the wrapped row (or copies of the edge pixel) to the
+// window; it is held there so that the opening sums stay bounded.
 constexpr int64_t kMaxRadiusInSides = 4;
 
 struct BlurPass {
