@@ -13,16 +13,20 @@ Vec4 dividedBy(const Vec4& v, int count) {
   return {v.x / c, v.y / c, v.z / c, v.w};
 }
 
-// The face normals with their lengths, side by side: the smoothing loops
-// visit every face around every corner and read nothing else of them.
+// The face normals with their lengths and corners, side by side: the
+// smoothing loops visit every face around every corner and read nothing
+// else of the (much wider) face records.
 struct FaceNormals {
   std::vector<Vec4> normal;
   std::vector<float> length;
+  std::vector<int32_t> corner;  // 3 per face
 
-  explicit FaceNormals(const std::vector<Face>& faces) : normal(faces.size()), length(faces.size()) {
+  explicit FaceNormals(const std::vector<Face>& faces)
+      : normal(faces.size()), length(faces.size()), corner(faces.size() * 3) {
     for (size_t i = 0; i < faces.size(); ++i) {
       normal[i] = faces[i].normal;
       length[i] = quib::length(normal[i]);  // multiplied per pair as angleBetween does
+      for (int k = 0; k < 3; ++k) corner[i * 3 + k] = faces[i].v[k];
     }
   }
 };
@@ -32,7 +36,7 @@ struct FaceNormals {
 template <class Add>
 int smoothNeighbours(const KObject& mesh, const FaceNormals& n, const AngleLimit& limit, int32_t fi,
                      int k, Add add) {
-  const Vertex& v = mesh.vertices[mesh.faces[fi].v[k]];
+  const Vertex& v = mesh.vertices[n.corner[fi * 3 + k]];
   int count = 1;
   for (int32_t i = 0; i < v.faceCount; ++i) {
     const int32_t gi = mesh.vertexFacePool[v.faces + i];

@@ -179,6 +179,21 @@ void KObject::BuildTopology() {
   std::printf(" faces: %i vertices: %i edges: %i \n", FaceCount(), VertexCount(), EdgeCount());
 }
 
+// A crease direction from a vertex: normalised as normalize() does, with
+// its length kept for the angle test.
+struct Direction {
+  Vec4 unit;
+  float unitLength = 0;
+  bool usable = false;  // a zero-length direction takes no part in the test
+
+  explicit Direction(const Vec4& d) {
+    const float l = length(d);
+    usable = l != 0.0f;
+    unit = normalize(d);
+    unitLength = length(unit);
+  }
+};
+
 // Crease vertices lie on a border or seam line that bends less than the
 // smoothing angle; corner vertices are where such lines turn sharply or meet.
 void KObject::flagVertices() {
@@ -187,23 +202,20 @@ void KObject::flagVertices() {
     Vertex& v = vertices[vi];
     v.flags = 0;
     int creases = 0;
-    Vec4 firstDirection;
-    bool firstUsable = false;
+    Direction first{Vec4{}};
     for (int32_t i = 0; i < v.edgeCount; ++i) {
       const Edge& e = edges[vertexEdgePool[v.edges + i]];
       if (e.flags != kEdgeOpen && e.flags != kEdgeSeam) continue;
       if (e.flags == kEdgeSeam) v.flags |= kVertexSeam;
       const int32_t other = e.start == vi ? e.end : e.start;
-      const Vec4 direction = vertices[other].position - v.position;
-      const bool usable = length(direction) != 0.0f;
+      const Direction d(vertices[other].position - v.position);
       if (creases++ == 0) {
-        firstDirection = direction;
-        firstUsable = usable;
+        first = d;
         continue;
       }
-      if (!firstUsable || !usable) continue;
-      const Vec4 a = normalize(firstDirection), b = normalize(direction);
-      v.flags |= limit.below(a, b, length(a) * length(b)) ? kVertexCrease : kVertexCorner;
+      if (!first.usable || !d.usable) continue;
+      const bool smooth = limit.below(first.unit, d.unit, first.unitLength * d.unitLength);
+      v.flags |= smooth ? kVertexCrease : kVertexCorner;
     }
     if (creases > 2) v.flags = (v.flags | kVertexCorner) & ~kVertexCrease;
   }
