@@ -10,17 +10,25 @@ constexpr size_t kInlineWidth = 72;
 std::string compactOf(const Json& value) {
   if (value.is_array()) {
     std::string out = "[";
-    for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + compactOf(value[i]);
-    return out + "]";
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (i) out += ", ";
+      out += compactOf(value[i]);
+    }
+    out += "]";
+    return out;
   }
   if (value.is_object()) {
     std::string out = "{";
     bool first = true;
     for (auto it = value.begin(); it != value.end(); ++it) {
-      out += (first ? "" : ", ") + Json(it.key()).dump() + ": " + compactOf(it.value());
+      if (!first) out += ", ";
+      out += Json(it.key()).dump();
+      out += ": ";
+      out += compactOf(it.value());
       first = false;
     }
-    return out + "}";
+    out += "}";
+    return out;
   }
   return value.dump();
 }
@@ -42,7 +50,9 @@ void write(const Json& value, int depth, std::string& out) {
     if (value.is_object()) out += Json(it.key()).dump() + ": ";
     write(it.value(), depth + 1, out);
   }
-  out += "\n" + std::string(static_cast<size_t>(depth) * 2, ' ') + (value.is_object() ? "}" : "]");
+  out += "\n";
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += value.is_object() ? "}" : "]";
 }
 
 }  // namespace

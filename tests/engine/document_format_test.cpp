@@ -106,8 +106,9 @@ TEST_F(DocumentFormat, MalformedDocumentsAreRefusedWithTheirField) {
     EXPECT_FALSE(parseDocument(serializeDocument(doc), registry, error)) << m.what;
     EXPECT_NE(error.find(m.field), std::string::npos) << m.what << ": " << error;
     EXPECT_NE(error.find("byte "), std::string::npos) << m.what << ": " << error;
-    if (m.node >= 0)
+    if (m.node >= 0) {
       EXPECT_NE(error.find("node " + std::to_string(m.node)), std::string::npos) << error;
+    }
   }
 }
 

@@ -259,8 +259,10 @@ TEST_F(Evaluation, AnExecutionInvalidatesItsWholeDownstreamOnce) {
   bottom.invalidate();
   bottom.update();
   EXPECT_TRUE(bottom.valid);
-  for (OperatorNode* n : all)
-    if (n != &bottom) EXPECT_FALSE(n->valid);
+  for (OperatorNode* n : all) {
+    if (n == &bottom) continue;
+    EXPECT_FALSE(n->valid);
+  }
 }
 
 // Outputs made through the registered makers.
