@@ -226,6 +226,10 @@ const OperatorClass& DocumentReader::readClass(const Json& node, RawNode& out,
                       ? textFromJson(node["storedClassName"], files_, where + ", storedClassName")
                       : name;
   if (out.className.size() > 32) fail(where, "the stored class name is longer than 32 bytes");
+  // The player finds the class by the stored name; it must be the same one.
+  const std::string& readAs = registry_.at(registry_.findClass(uptoNul(out.className))).name;
+  if (readAs != name)
+    fail(where, "the stored class name is read as \"" + readAs + "\", not \"" + name + "\"");
   return cls;
 }
 

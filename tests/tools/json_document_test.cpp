@@ -139,6 +139,7 @@ TEST_F(JsonDocument, BadDocumentsAreRefusedNamingNodeAndField) {
       {R"({"nodes": []})", "at least one node"},
       {R"({"nodes": [{"class": "Fill"}], "root": 1})", "root"},
       {R"({"nodes": [{"class": "Fill"}] )", "not valid JSON"},
+      {R"({"nodes": [{"class": "Blur", "storedClassName": "Fill"}]})", "read as \"Fill\""},
       {R"({"nodes": [{"class": "Fill", "label": "0123456789012345678901234567890123"}]})",
        "longer than 32 bytes"},
   };
