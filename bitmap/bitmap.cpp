@@ -178,12 +178,14 @@ int32_t octaveOffset(int32_t side) {
   return static_cast<int32_t>(std::log2(512.0 / side));
 }
 
+// The smallest power of two that covers max(w, h), found with integers: the
+// logarithm formula comes out one power too small for some sides above 16384.
 int64_t fitSide(int64_t w, int64_t h) {
   const int64_t largest = std::max(w, h);
   if (largest <= 0) return 0;
-  const double exponent = std::ceil(std::log2(static_cast<double>(largest)) - 0.0001);
-  if (exponent >= 62) return int64_t{1} << 62;
-  return static_cast<int64_t>(std::pow(2.0, exponent));
+  int64_t side = 1;
+  while (side < largest && side < (int64_t{1} << 62)) side <<= 1;
+  return side;
 }
 
 RGBA decodeColour(uint32_t argb) {

@@ -1,6 +1,7 @@
 #include "bitmap/register.h"
 
 #include "bitmap/bitmap_kind.h"
+#include "bitmap/filters_register.h"
 #include "bitmap/generators.h"
 #include "engine/log.h"
 
@@ -41,6 +42,7 @@ void registerBitmapOperators(OperatorRegistry& registry) {
       log("Bitmap operators: no catalog class named \"%s\"", b.name);
     }
   }
+  registerBitmapFilterOperators(registry);
 }
 
 }  // namespace quib
