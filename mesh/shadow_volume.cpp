@@ -35,6 +35,8 @@ float largestScale(const Mat34& m) {
   return std::max(sx, std::max(sy, sz));
 }
 
+bool isZero(const Vec4& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
 Vec4 point(const Vec4& p) { return {p.x, p.y, p.z, 1}; }
 Vec4 atInfinity(const Vec4& v) { return {v.x, v.y, v.z, 0}; }
 
@@ -89,9 +91,13 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
   facing_.resize(mesh.faces.size());
   for (size_t f = 0; f < mesh.faces.size(); ++f) {
     const Face& face = mesh.faces[f];
-    const Vec4 normal = rotation.applyVector(face.normal);
-    facing_[f] = directional ? dot(normal, direction)
-                             : dot(normal, worldPositions_[face.v[0]] - lightAt);
+    const Vec4& p0 = worldPositions_[face.v[0]];
+    // Models loaded with corner normals only keep zero face normals: their
+    // facing comes from the winding.
+    const Vec4 normal = isZero(face.normal)
+                            ? cross(worldPositions_[face.v[1]] - p0, worldPositions_[face.v[2]] - p0)
+                            : rotation.applyVector(face.normal);
+    facing_[f] = directional ? dot(normal, direction) : dot(normal, p0 - lightAt);
   }
 
   // A silhouette edge has exactly one lit face; the side is wound so that

@@ -191,3 +191,22 @@ TEST(ShadowVolume, LargeMeshGrowsItsBufferAsNeeded) {
 
 }  // namespace
 }  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST(ShadowVolume, FacesWithoutStoredNormalsFaceByTheirWinding) {
+  // Models loaded with corner normals only keep zero face normals.
+  auto withNormals = test::unitCube();
+  auto withoutNormals = test::unitCube();
+  for (Face& f : withoutNormals->faces) f.normal = {};
+  const KLight light = test::localLight({3, 3, 5});
+  ShadowVolume a, b;
+  a.build(*withNormals, light);
+  b.build(*withoutNormals, light);
+  EXPECT_EQ(b.capsStart, a.capsStart);
+  EXPECT_EQ(b.end, a.end);
+}
+
+}  // namespace
+}  // namespace quib
