@@ -20,7 +20,14 @@ bool displayAvailable() {
 
 VideoSession::VideoSession() {
   ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  if (!ok_) log("Video initialisation failed: %s\n", SDL_GetError());
+  if (!ok_) {
+    log("Video initialisation failed: %s\n", SDL_GetError());
+    return;
+  }
+  // The GL driver stays loaded until the process ends: otherwise it is
+  // unloaded with the last window, and its own allocations, still live,
+  // can no longer be told apart from ours by the leak checker.
+  SDL_GL_LoadLibrary(nullptr);
 }
 
 VideoSession::~VideoSession() {
