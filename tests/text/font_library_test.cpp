@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,18 @@ struct FaceCase {
   const char* file;
 };
 
+void PrintTo(const FaceCase& c, std::ostream* os) {
+  *os << c.name << (c.bold ? " bold" : "") << (c.italic ? " italic" : "");
+}
+
+std::string caseName(const ::testing::TestParamInfo<FaceCase>& info) {
+  std::string name;
+  for (const char* c = info.param.file; *c && *c != '.'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+}
+
 class ResolveFace : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(ResolveFace, FindsTheSubstitutedFile) {
@@ -53,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"Arial", true, true, "LiberationSans-BoldItalic.ttf"},
                       FaceCase{"Times New Roman", false, true, "LiberationSerif-Italic.ttf"},
                       FaceCase{"Courier New", false, false, "LiberationMono-Regular.ttf"},
-                      FaceCase{"Impact", false, false, "LiberationSansNarrow-Bold.ttf"}));
+                      FaceCase{"Impact", false, false, "LiberationSansNarrow-Bold.ttf"}),
+    caseName);
 
 TEST(ResolveFaceDefault, UnknownFacesGetTheSystemDefault) {
   for (const char* name : {"Untitled", "QTRTA_RG", "", "../etc/passwd"}) {
