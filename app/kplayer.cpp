@@ -5,7 +5,7 @@
 #include "app/loading_screen.h"
 #include "app/operators.h"
 #include "engine/time_channels.h"
-#include "platform/directory.h"
+#include "platform/clock.h"
 #include "platform/gl.h"
 
 namespace quib {

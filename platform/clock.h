@@ -1,4 +1,4 @@
-// The monotonic high-resolution counter.
+// The monotonic high-resolution counter, and resting the thread.
 #pragma once
 #include <cstdint>
 
@@ -6,5 +6,6 @@ namespace quib {
 
 int64_t performanceCounter();
 int64_t performanceFrequency();  // counter ticks per second
+void sleepMilliseconds(int ms);
 
 }  // namespace quib

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -48,7 +46,5 @@ std::string currentDirectory() {
   std::unique_ptr<char, decltype(&free)> path(getcwd(nullptr, 0), &free);
   return path ? std::string(path.get()) : std::string();
 }
-
-void sleepMilliseconds(int ms) { SDL_Delay(static_cast<Uint32>(ms > 0 ? ms : 0)); }
 
 }  // namespace quib

@@ -19,6 +19,4 @@ std::vector<DirectoryEntry> listMatching(const std::string& dir, const std::stri
 // The process's current directory; empty when it cannot be read.
 std::string currentDirectory();
 
-void sleepMilliseconds(int ms);
-
 }  // namespace quib

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/log.h"
+#include "platform/extension_list.h"
 
 #ifndef GL_MAX_MULTISAMPLE_COVERAGE_MODES_NV
 #define GL_MAX_MULTISAMPLE_COVERAGE_MODES_NV 0x8E11
@@ -78,9 +79,9 @@ void readLimits(GLLimits& limits) {
   }
 }
 
-// True when name stands in the list as a whole word. The list's last word
-// may be followed by the end of the text instead of a blank.
-bool containsWord(const char* list, const std::string& name) {
+}  // namespace
+
+bool extensionListHas(const char* list, const std::string& name) {
   if (!list || name.empty()) return false;
   const size_t length = name.size();
   for (const char* at = std::strstr(list, name.c_str()); at;
@@ -92,15 +93,13 @@ bool containsWord(const char* list, const std::string& name) {
   return false;
 }
 
-}  // namespace
-
 GLExtensions& glx() { return glState().extensions; }
 const GLLimits& glLimits() { return glState().limits; }
 bool glReady() { return glState().ready; }
 
 bool hasExtension(const std::string& name) {
   const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (containsWord(list, name)) return true;
+  if (extensionListHas(list, name)) return true;
   // There is no window-system extension string to look in as a fallback.
   log("GL Extension Error: %s is not supported.\n", name.c_str());
   return false;

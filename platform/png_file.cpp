@@ -12,6 +12,15 @@ namespace quib {
 
 namespace {
 
+// libpng's own handlers print to stderr; ours hand the text to the log and
+// return to the caller's recovery point.
+[[noreturn]] void pngError(png_structp png, png_const_charp message) {
+  log("PNG: %s\n", message);
+  png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp message) { log("PNG warning: %s\n", message); }
+
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -20,7 +29,7 @@ using File = std::unique_ptr<FILE, FileCloser>;
 class PngWriter {
  public:
   PngWriter() {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (png_) info_ = png_create_info_struct(png_);
   }
   ~PngWriter() { png_destroy_write_struct(&png_, info_ ? &info_ : nullptr); }
@@ -51,7 +60,7 @@ class PngWriter {
 class PngReader {
  public:
   PngReader() {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (png_) info_ = png_create_info_struct(png_);
   }
   ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "support/gl_fixture.h"
+#include "platform/extension_list.h"
 #include "platform/gl.h"
 
 namespace quib {
@@ -84,6 +85,25 @@ TEST(HasExtension, RequiredExtensionsArePresentOnTheSoftwareRenderer) {
         "GL_ARB_vertex_shader", "GL_ARB_fragment_shader", "GL_ARB_vertex_program"}) {
     EXPECT_TRUE(hasExtension(name)) << name;
   }
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST(ExtensionList, WholeWordsIncludingTheLastWithoutATrailingBlank) {
+  const char* list = "GL_A GL_AB GL_ABC_x GL_last";
+  EXPECT_TRUE(extensionListHas(list, "GL_A"));
+  EXPECT_TRUE(extensionListHas(list, "GL_AB"));
+  EXPECT_TRUE(extensionListHas(list, "GL_last"));
+  EXPECT_FALSE(extensionListHas(list, "GL_ABC"));
+  EXPECT_FALSE(extensionListHas(list, "L_A"));
+  EXPECT_FALSE(extensionListHas(list, "GL_las"));
+  EXPECT_FALSE(extensionListHas(list, ""));
+  EXPECT_FALSE(extensionListHas(nullptr, "GL_A"));
+  EXPECT_TRUE(extensionListHas("GL_only ", "GL_only"));
 }
 
 }  // namespace
