@@ -38,13 +38,10 @@ KPlayer::KPlayer(FrameServices& frameServices) : services_(frameServices), progr
 }
 
 KPlayer::~KPlayer() {
-  // Nodes may own GL names: they go while the context is still current.
-  if (renderContext.makeCurrent()) {
-    document.clear();
-    loadingScreen().releaseFonts();
-  } else {
-    document.clear();
-  }
+  // Nodes and fonts own GL names: they go while the context is current.
+  const bool current = renderContext.makeCurrent();
+  document.clear();
+  if (current) loadingScreen().releaseFonts();
   if (services().progress == &progress_) services().progress = nullptr;
   release();
 }
