@@ -3,6 +3,7 @@
 // records, and is written back to the faces at the end.
 #include <cstdio>
 
+#include "engine/log.h"
 #include "mesh/angle_limit.h"
 #include "mesh/kobject.h"
 
@@ -176,7 +177,9 @@ void KObject::BuildTopology() {
   flagEdges(edges, adj.smoothGroups);
   flagVertices();
   topologyDirty = 0;
-  std::printf(" faces: %i vertices: %i edges: %i \n", FaceCount(), VertexCount(), EdgeCount());
+  // A diagnostic line per rebuilt mesh: through the log, so a playing
+  // presentation does not write to the terminal every frame.
+  log(" faces: %i vertices: %i edges: %i \n", FaceCount(), VertexCount(), EdgeCount());
 }
 
 // A crease direction from a vertex: normalised as normalize() does, with

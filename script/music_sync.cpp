@@ -169,6 +169,13 @@ void syncSlot(MusicSlot& slot, SlotScript& script) {
 void syncMusicSlots(ScriptHost& host, MusicSlots& slots) {
   // Without an interpreter every read fails and nothing would happen.
   if (!host.started()) return;
+  // A document that never defines music: every read would fail with a
+  // logged error and nothing would happen, so skip the step quietly.
+  lua_State* L = host.state();
+  lua_getfield(L, LUA_GLOBALSINDEX, "music");
+  const bool defined = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (!defined) return;
   for (int n = 1; n <= MusicSlots::kCount; ++n) {
     SlotScript script(host, n);
     syncSlot(slots[n - 1], script);

@@ -194,7 +194,11 @@ TEST_F(MusicSlotsTest, SpectrumBandsFollowTheTone) {
 
 TEST_F(MusicSlotsTest, AMissingMusicTableChangesNothing) {
   host.run("music = nil");
+  int logged = 0;
+  setLogSink([&logged](const char*) { ++logged; });
   for (int i = 0; i < 3; ++i) frame();
+  setLogSink({});
+  EXPECT_EQ(logged, 0) << "a document without music logs nothing";
   EXPECT_EQ(number("music == nil and 1 or 0"), 1);
   for (const MusicSlot& slot : slots.slots) {
     EXPECT_FALSE(slot.loaded);
