@@ -10,14 +10,16 @@
 
 namespace quib {
 
-void registerAllOperators(OperatorRegistry& registry) {
-  registerBitmapOperators(registry);
-  if (!registerGpuOperators(registry)) log("Texture operators: a class name is unknown.\n");
-  registerMeshOperators(registry);
-  registerMeshDrawingOperators(registry);
-  registerMaterialOperators(registry);
-  registerSceneOperators(registry);
+bool registerAllOperators(OperatorRegistry& registry) {
+  bool allKnown = registerBitmapOperators(registry);
+  allKnown &= registerGpuOperators(registry);
+  allKnown &= registerMeshOperators(registry);
+  allKnown &= registerMeshDrawingOperators(registry);
+  allKnown &= registerMaterialOperators(registry);
+  allKnown &= registerSceneOperators(registry);
   // The text family joins here as it lands.
+  if (!allKnown) log("Operator registration: a family names a class the catalog lacks.\n");
+  return allKnown;
 }
 
 }  // namespace quib

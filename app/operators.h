@@ -4,7 +4,8 @@
 
 namespace quib {
 
-// Calls each family's registration function on a built catalog.
-void registerAllOperators(OperatorRegistry& registry);
+// Binds every operator family's execute functions; false (and a log line)
+// when a family names a class the catalog does not have.
+bool registerAllOperators(OperatorRegistry& registry);
 
 }  // namespace quib

@@ -10,12 +10,7 @@ namespace quib {
 
 namespace {
 
-struct Binding {
-  const char* name;
-  ExecuteFn execute;
-};
-
-constexpr Binding kBindings[] = {
+constexpr OperatorBinding kBindings[] = {
     {"Blur", executeBlur},
     {"Brightness / Contrast", executeBrightnessContrast},
     {"Dithering", executeDithering},
@@ -43,14 +38,7 @@ constexpr Binding kBindings[] = {
 }  // namespace
 
 bool registerBitmapFilterOperators(OperatorRegistry& registry) {
-  bool all = true;
-  for (const Binding& b : kBindings) {
-    if (!registry.bind(b.name, b.execute)) {
-      log("Bitmap filters: the catalog has no class \"%s\"", b.name);
-      all = false;
-    }
-  }
-  return all;
+  return bindOperators(registry, kBindings, "Bitmap filter");
 }
 
 }  // namespace quib

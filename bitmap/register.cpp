@@ -9,13 +9,8 @@ namespace quib {
 
 namespace {
 
-struct Binding {
-  const char* name;
-  ExecuteFn execute;
-};
-
 // Catalog name -> execute function, for every bitmap class.
-constexpr Binding kBitmapOperators[] = {
+constexpr OperatorBinding kBitmapOperators[] = {
     // Generators
     {"Fill", executeFill},
     {"Checker", executeChecker},
@@ -35,14 +30,11 @@ constexpr Binding kBitmapOperators[] = {
 
 }  // namespace
 
-void registerBitmapOperators(OperatorRegistry& registry) {
+bool registerBitmapOperators(OperatorRegistry& registry) {
   registerBitmapKind();
-  for (const Binding& b : kBitmapOperators) {
-    if (!registry.bind(b.name, b.execute)) {
-      log("Bitmap operators: no catalog class named \"%s\"", b.name);
-    }
-  }
-  registerBitmapFilterOperators(registry);
+  const bool generatorsKnown = bindOperators(registry, kBitmapOperators, "Bitmap");
+  const bool filtersKnown = registerBitmapFilterOperators(registry);
+  return generatorsKnown && filtersKnown;
 }
 
 }  // namespace quib

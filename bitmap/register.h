@@ -6,6 +6,6 @@ namespace quib {
 
 // Also installs the Bitmap output kind. A name the catalog does not have is
 // a start-up error: it gets a log line (and a test keeps it from happening).
-void registerBitmapOperators(OperatorRegistry& registry);
+bool registerBitmapOperators(OperatorRegistry& registry);
 
 }  // namespace quib

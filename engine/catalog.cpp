@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/log.h"
+
 namespace quib {
 
 namespace {
@@ -392,7 +394,7 @@ ParamDesc parseParam(const std::string& item) {
 
 OperatorClass buildClass(const CatalogRow& row) {
   OperatorClass cls;
-  cls.execute = executeNothing;
+  cls.execute = row.subsystem == 2 ? executeNothing : nullptr;
   cls.outputKind = row.outputKind;
   cls.outputLifetime = row.lifetime;
   cls.timeChannel = 0;
@@ -419,6 +421,17 @@ OperatorClass buildClass(const CatalogRow& row) {
 }  // namespace
 
 void executeNothing(ExecutionContext&) {}
+
+bool bindOperators(OperatorRegistry& registry, const OperatorBinding* table, size_t count,
+                   const char* family) {
+  bool allKnown = true;
+  for (size_t i = 0; i < count; ++i) {
+    if (registry.bind(table[i].name, table[i].execute)) continue;
+    log("%s operators: the catalog has no class \"%s\"\n", family, table[i].name);
+    allKnown = false;
+  }
+  return allKnown;
+}
 
 int slotsOfType(int8_t type) { return type == kParamVector ? 3 : 1; }
 

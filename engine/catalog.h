@@ -3,6 +3,7 @@
 // are part of the document format.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,7 +71,9 @@ class OperatorRegistry {
   static constexpr int kCapacity = 256;
 
   // Fills positions 1 to 102 and sets classCount to 102; position 0 and
-  // 103 onwards stay empty. Every class starts with executeNothing.
+  // 103 onwards stay empty. Classes the catalog gives no work (subsystem 2)
+  // start with executeNothing; the others stay unbound (null) until their
+  // operator family binds them.
   void build();
 
   // Exact, case-sensitive search of positions 1 .. classCount - 1;
@@ -89,5 +92,21 @@ class OperatorRegistry {
   std::array<OperatorClass, kCapacity> classes_{};
   int classCount_ = 0;
 };
+
+// One row of an operator family's registration table.
+struct OperatorBinding {
+  const char* name;
+  ExecuteFn execute;
+};
+
+// Binds every row of a family's table; a name the catalog lacks is logged
+// with the family's name, and the result is then false.
+template <size_t N>
+bool bindOperators(OperatorRegistry& registry, const OperatorBinding (&table)[N],
+                   const char* family) {
+  return bindOperators(registry, table, N, family);
+}
+bool bindOperators(OperatorRegistry& registry, const OperatorBinding* table, size_t count,
+                   const char* family);
 
 }  // namespace quib

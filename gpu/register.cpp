@@ -8,12 +8,7 @@
 namespace quib {
 namespace {
 
-struct Binding {
-  const char* name;
-  ExecuteFn execute;
-};
-
-const Binding kGpuOperators[] = {
+const OperatorBinding kGpuOperators[] = {
     {"GL Texture", executeGLTexture},
     {"GL Texture PNG", executeGLTexturePNG},
     {"GL CubeMap", executeGLCubeMap},
@@ -26,14 +21,7 @@ const Binding kGpuOperators[] = {
 
 bool registerGpuOperators(OperatorRegistry& registry) {
   outputKinds().texture = makeKTexture;
-  bool allKnown = true;
-  for (const Binding& b : kGpuOperators) {
-    if (!registry.bind(b.name, b.execute)) {
-      log("gpu operators: the catalog has no class \"%s\"\n", b.name);
-      allKnown = false;
-    }
-  }
-  return allKnown;
+  return bindOperators(registry, kGpuOperators, "Texture");
 }
 
 }  // namespace quib

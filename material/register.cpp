@@ -9,12 +9,7 @@ namespace quib {
 
 namespace {
 
-struct Binding {
-  const char* name;
-  ExecuteFn execute;
-};
-
-constexpr Binding kMaterialOperators[] = {
+constexpr OperatorBinding kMaterialOperators[] = {
     {"Material", executeMaterial},
     {"Set Material", executeSetMaterial},
 };
@@ -23,14 +18,7 @@ constexpr Binding kMaterialOperators[] = {
 
 bool registerMaterialOperators(OperatorRegistry& registry) {
   installMaterialSlotHooks();
-  bool all = true;
-  for (const Binding& b : kMaterialOperators) {
-    if (!registry.bind(b.name, b.execute)) {
-      log("material operators: the catalog has no class \"%s\"", b.name);
-      all = false;
-    }
-  }
-  return all;
+  return bindOperators(registry, kMaterialOperators, "Material");
 }
 
 }  // namespace quib

@@ -10,12 +10,7 @@ namespace quib {
 
 namespace {
 
-struct Binding {
-  const char* name;
-  ExecuteFn execute;
-};
-
-constexpr Binding kMeshOperators[] = {
+constexpr OperatorBinding kMeshOperators[] = {
     {"Shape", executeShape},
     {"Box", executeBox},
     {"Sponge", executeSponge},
@@ -35,14 +30,7 @@ void registerObjectListOutput() {
 
 bool registerMeshOperators(OperatorRegistry& registry) {
   registerObjectListOutput();
-  bool all = true;
-  for (const Binding& b : kMeshOperators) {
-    if (!registry.bind(b.name, b.execute)) {
-      log("mesh operators: the catalog has no class \"%s\"", b.name);
-      all = false;
-    }
-  }
-  return all;
+  return bindOperators(registry, kMeshOperators, "Mesh");
 }
 
 }  // namespace quib

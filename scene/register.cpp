@@ -11,12 +11,7 @@ namespace quib {
 
 namespace {
 
-struct Binding {
-  const char* name;
-  ExecuteFn execute;
-};
-
-constexpr Binding kSceneOperators[] = {
+constexpr OperatorBinding kSceneOperators[] = {
     {"Scene", executeScene},
     {"Light inf.", executeLightInf},
     {"Light local", executeLightLocal},
@@ -31,14 +26,7 @@ constexpr Binding kSceneOperators[] = {
 bool registerSceneOperators(OperatorRegistry& registry) {
   outputKinds().scene = makeKScene;
   outputKinds().light = makeKLight;
-  bool all = true;
-  for (const Binding& b : kSceneOperators) {
-    if (!registry.bind(b.name, b.execute)) {
-      log("scene operators: the catalog has no class \"%s\"", b.name);
-      all = false;
-    }
-  }
-  return all;
+  return bindOperators(registry, kSceneOperators, "Scene");
 }
 
 }  // namespace quib

@@ -222,7 +222,13 @@ TEST_F(CatalogTest, EveryClassSitsAtItsPositionWithItsKindRoleAndParameters) {
     EXPECT_EQ(cls.slotCount, e.slots);
     EXPECT_EQ(joinedParamNames(cls), e.params);
     EXPECT_EQ(cls.timeChannel, 0);
-    EXPECT_EQ(cls.execute, &executeNothing);
+    // Classes without work in the player do nothing; the rest wait for
+    // their operator family to bind them.
+    if (cls.subsystem == 2) {
+      EXPECT_EQ(cls.execute, &executeNothing);
+    } else {
+      EXPECT_EQ(cls.execute, nullptr);
+    }
   }
 }
 
