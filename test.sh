@@ -13,6 +13,8 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# Compiler-cache entries are shared between checkouts of the tree.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 status=0
 
 configure() {  # dir, extra cmake args...
