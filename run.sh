@@ -18,7 +18,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 [ -f build/CMakeCache.txt ] && generator=()
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "$(nproc)" --target playerquib quibtool examples
 
 doc="${doc:-build/examples/demo.quib}"
 # The player itself ends silently when the document is missing.

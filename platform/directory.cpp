@@ -47,4 +47,13 @@ std::string currentDirectory() {
   return path ? std::string(path.get()) : std::string();
 }
 
+std::string executableDirectory() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  std::string file(path, static_cast<size_t>(length));
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
 }  // namespace quib

@@ -19,4 +19,7 @@ std::vector<DirectoryEntry> listMatching(const std::string& dir, const std::stri
 // The process's current directory; empty when it cannot be read.
 std::string currentDirectory();
 
+// The folder holding the running executable; empty when it cannot be read.
+std::string executableDirectory();
+
 }  // namespace quib

@@ -23,9 +23,9 @@ const char* fontTableName(int index);
 // The file holding the face, looked up by our substitution list first
 // (the usual proprietary face names map to metric-compatible free faces),
 // then by fontconfig, which always offers some default face. A file
-// named "<face>.ttf" or "<face>.otf" in a "fonts" folder of the current
-// directory wins over both (faces that must be installed beside the
-// player). Empty only when no font is installed at all.
+// named "<face>.ttf" or "<face>.otf" in a "fonts" folder beside the player
+// (or, failing that, in the working directory) wins over both: faces that
+// are installed with the player. Empty only when no font is installed.
 std::string resolveFace(const std::string& name, bool bold, bool italic);
 
 // Characters are Windows-1252 bytes; this is the code point of one.

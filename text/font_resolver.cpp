@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/log.h"
+#include "platform/directory.h"
 #include "text/font_library.h"
 
 namespace quib {
@@ -30,14 +32,22 @@ constexpr Substitute kSubstitutes[] = {
     {"Webdings", "DejaVu Sans", false},
 };
 
+// A "fonts" folder beside the player comes first, then one in the working
+// directory.
 std::string localFontFile(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
     return {};
   }
-  for (const char* extension : {".ttf", ".otf", ".TTF", ".OTF"}) {
-    std::error_code error;
-    std::filesystem::path candidate = std::filesystem::path("fonts") / (name + extension);
-    if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+  std::vector<std::filesystem::path> folders;
+  const std::string beside = executableDirectory();
+  if (!beside.empty()) folders.push_back(std::filesystem::path(beside) / "fonts");
+  folders.emplace_back("fonts");
+  for (const std::filesystem::path& folder : folders) {
+    for (const char* extension : {".ttf", ".otf", ".TTF", ".OTF"}) {
+      std::error_code error;
+      std::filesystem::path candidate = folder / (name + extension);
+      if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+    }
   }
   return {};
 }

@@ -49,5 +49,10 @@ TEST(CurrentDirectory, IsAbsolute) {
   EXPECT_EQ(cwd, std::filesystem::current_path().string());
 }
 
+TEST(ExecutableDirectory, IsTheFolderOfTheRunningBinary) {
+  // Test executables land at the top of the build folder.
+  EXPECT_EQ(executableDirectory(), std::filesystem::canonical(QUIB_BUILD_DIR).string());
+}
+
 }  // namespace
 }  // namespace quib

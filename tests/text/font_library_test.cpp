@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "support/temp_dir.h"
 #include "text/font_library.h"
 
 namespace quib {
@@ -207,6 +209,23 @@ TEST_F(DrawText, ClipsAtTheSurfaceEdges) {
   EXPECT_LE(ink.bottom, 11);
   draw(std::string(5000, 'W'), {0, 1000, 10}, 16, 16);  // entirely below
   draw("", {0, 0, 10}, 0, 0);
+}
+
+// A face installed in a "fonts" folder wins over the system's faces; faces
+// 7 to 9 of the table exist only that way.
+TEST(ResolveFace, AFontsFolderInTheWorkingDirectoryWins) {
+  const std::string system = resolveFace("Arial", false, false);
+  ASSERT_FALSE(system.empty());
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "fonts");
+  std::filesystem::copy_file(system, dir.path() / "fonts" / "QTRType V2 Regular.ttf");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const std::string found = resolveFace("QTRType V2 Regular", false, false);
+  const std::string escaping = resolveFace("../fonts/QTRType V2 Regular", false, false);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(found, "fonts/QTRType V2 Regular.ttf");
+  EXPECT_NE(escaping, "fonts/QTRType V2 Regular.ttf");
 }
 
 }  // namespace
