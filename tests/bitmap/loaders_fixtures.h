@@ -18,7 +18,7 @@
 
 namespace quib::filtertest {
 
-struct PngSpec {
+struct PngLayout {
   int width = 1, height = 1;
   int colourType = PNG_COLOR_TYPE_RGBA;
   int bitDepth = 8;
@@ -32,7 +32,7 @@ struct PngSpec {
 
 // rows: each row in the PNG's own sample layout (packed bits, 16-bit
 // samples big-endian). Empty on failure.
-inline std::string writePng(const PngSpec& spec, const std::vector<std::vector<uint8_t>>& rows) {
+inline std::string writePng(const PngLayout& layout, const std::vector<std::vector<uint8_t>>& rows) {
   std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -46,18 +46,18 @@ inline std::string writePng(const PngSpec& spec, const std::vector<std::vector<u
         static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
       },
       nullptr);
-  png_set_compression_level(png, spec.compression);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_compression_level(png, layout.compression);
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!layout.palette.empty()) {
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
   }
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+  if (!layout.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()),
                  nullptr);
   }
-  if (spec.colourKey) png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&spec.key));
+  if (layout.colourKey) png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&layout.key));
   png_write_info(png, info);
   std::vector<png_bytep> pointers;
   for (const auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
@@ -71,15 +71,15 @@ inline std::string writePng(const PngSpec& spec, const std::vector<std::vector<u
 inline std::string writeRgbaPng(int width, int height,
                                 const std::function<std::array<uint8_t, 4>(int, int)>& f,
                                 int compression = 6) {
-  PngSpec spec;
-  spec.width = width, spec.height = height, spec.compression = compression;
+  PngLayout layout;
+  layout.width = width, layout.height = height, layout.compression = compression;
   std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(width * 4));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const auto p = f(x, y);
       for (int c = 0; c < 4; ++c) rows[y][x * 4 + c] = p[c];
     }
-  return writePng(spec, rows);
+  return writePng(layout, rows);
 }
 
 // A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components; ycck stores CMYK as

@@ -25,11 +25,11 @@ using Format = PngFixture (*)(bool interlaced);
 
 PngFixture build(int colourType, int bitDepth, bool interlaced,
                  const std::function<void(int x, int y, std::vector<uint8_t>& row, Rgba& px)>& f,
-                 PngSpec spec = {}) {
+                 PngLayout layout = {}) {
   PngFixture fx;
   fx.width = 13, fx.height = 7;  // odd sizes: partial bytes and partial interlace blocks
-  spec.width = fx.width, spec.height = fx.height;
-  spec.colourType = colourType, spec.bitDepth = bitDepth, spec.interlaced = interlaced;
+  layout.width = fx.width, layout.height = fx.height;
+  layout.colourType = colourType, layout.bitDepth = bitDepth, layout.interlaced = interlaced;
   std::vector<std::vector<uint8_t>> rows(fx.height);
   for (int y = 0; y < fx.height; ++y) {
     rows[y].assign((fx.width * 4 * bitDepth + 7) / 8 + 8, 0);
@@ -39,7 +39,7 @@ PngFixture build(int colourType, int bitDepth, bool interlaced,
       fx.expected.push_back(px);
     }
   }
-  fx.bytes = writePng(spec, rows);
+  fx.bytes = writePng(layout, rows);
   return fx;
 }
 
@@ -91,21 +91,21 @@ PngFixture grey4(bool i) {
 
 // Four-bit palette; tRNS gives the first three entries their alpha.
 PngFixture palette4(bool i) {
-  PngSpec spec;
+  PngLayout layout;
   for (int k = 0; k < 5; ++k) {
-    spec.palette.push_back({static_cast<png_byte>(k * 50), static_cast<png_byte>(255 - k * 40),
+    layout.palette.push_back({static_cast<png_byte>(k * 50), static_cast<png_byte>(255 - k * 40),
                             static_cast<png_byte>(k * 13)});
   }
-  spec.paletteAlpha = {0, 128, 255};
+  layout.paletteAlpha = {0, 128, 255};
   return build(
       PNG_COLOR_TYPE_PALETTE, 4, i,
-      [spec](int x, int y, auto& row, Rgba& px) {
+      [layout](int x, int y, auto& row, Rgba& px) {
         const int k = (x + y) % 5;
         row[x / 2] |= static_cast<uint8_t>(k << (x % 2 ? 0 : 4));
-        const png_color c = spec.palette[k];
-        px = {c.red, c.green, c.blue, k < 3 ? spec.paletteAlpha[k] : png_byte{255}};
+        const png_color c = layout.palette[k];
+        px = {c.red, c.green, c.blue, k < 3 ? layout.paletteAlpha[k] : png_byte{255}};
       },
-      spec);
+      layout);
 }
 
 // 16-bit samples keep their high byte.
@@ -130,9 +130,9 @@ PngFixture greyAlpha16(bool i) {
 
 // A colour key: the pixels of that exact colour become transparent.
 PngFixture rgbKey(bool i) {
-  PngSpec spec;
-  spec.colourKey = true;
-  spec.key.red = 10, spec.key.green = 20, spec.key.blue = 30;
+  PngLayout layout;
+  layout.colourKey = true;
+  layout.key.red = 10, layout.key.green = 20, layout.key.blue = 30;
   return build(
       PNG_COLOR_TYPE_RGB, 8, i,
       [](int x, int y, auto& row, Rgba& px) {
@@ -140,13 +140,13 @@ PngFixture rgbKey(bool i) {
         px = keyed ? Rgba{10, 20, 30, 0} : Rgba{pattern(x, y, 0), 200, 30, 255};
         for (int c = 0; c < 3; ++c) row[x * 3 + c] = px[c];
       },
-      spec);
+      layout);
 }
 
 PngFixture greyKey(bool i) {
-  PngSpec spec;
-  spec.colourKey = true;
-  spec.key.gray = 77;
+  PngLayout layout;
+  layout.colourKey = true;
+  layout.key.gray = 77;
   return build(
       PNG_COLOR_TYPE_GRAY, 8, i,
       [](int x, int y, auto& row, Rgba& px) {
@@ -154,7 +154,7 @@ PngFixture greyKey(bool i) {
         row[x] = g;
         px = {g, g, g, static_cast<uint8_t>(g == 77 ? 0 : 255)};
       },
-      spec);
+      layout);
 }
 
 struct FormatCase {
@@ -221,10 +221,10 @@ TEST(DecodePNG, RefusesShortOrUnsignedData) {
 }
 
 TEST(DecodePNG, RefusesImagesBeyondTheLargestSide) {
-  PngSpec spec;
-  spec.width = kMaxImageSide + 1, spec.height = 1, spec.colourType = PNG_COLOR_TYPE_GRAY;
+  PngLayout layout;
+  layout.width = kMaxImageSide + 1, layout.height = 1, layout.colourType = PNG_COLOR_TYPE_GRAY;
   const std::string bytes =
-      writePng(spec, {std::vector<uint8_t>(static_cast<size_t>(kMaxImageSide) + 1, 0)});
+      writePng(layout, {std::vector<uint8_t>(static_cast<size_t>(kMaxImageSide) + 1, 0)});
   DecodedImage image;
   std::string error;
   EXPECT_FALSE(decodePNG(bytes, image, error));

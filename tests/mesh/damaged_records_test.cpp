@@ -58,16 +58,16 @@ TEST(DamagedRecords, MeshRecordsRefuseOrHoldTogether) {
 }
 
 TEST(DamagedRecords, ModelFilesRefuseOrHoldTogether) {
-  ModelSpec spec;
-  spec.hasUV = true;
-  spec.uvBlocks = {{2, 0.5f}};
-  spec.hasExtra = spec.hasCamera = true;
-  spec.hasMatrixAnimation = spec.hasVertexAnimation = 1;
-  spec.frameCount = 2;
-  spec.lastFrame = 1;
-  spec.matrixFrames = {Mat34{}, Mat34{}};
-  spec.positionFrames = {tetraPositions(), tetraPositions()};
-  const std::string good = modelFile(spec);
+  ModelLayout layout;
+  layout.hasUV = true;
+  layout.uvBlocks = {{2, 0.5f}};
+  layout.hasExtra = layout.hasCamera = true;
+  layout.hasMatrixAnimation = layout.hasVertexAnimation = 1;
+  layout.frameCount = 2;
+  layout.lastFrame = 1;
+  layout.matrixFrames = {Mat34{}, Mat34{}};
+  layout.positionFrames = {tetraPositions(), tetraPositions()};
+  const std::string good = modelFile(layout);
   LogCapture quiet;
   uint32_t state = 2;
   for (int i = 0; i < 3000; ++i) {

@@ -13,13 +13,13 @@ namespace {
 using namespace testing;
 
 TEST(ModelFile, StaticModelWithNormalsAndUV) {
-  ModelSpec spec;
-  spec.matrix = translationMatrix({1, 2, 3});
-  spec.hasUV = true;
-  spec.uvBlocks = {{3, 0.25f}, {0, 0.75f}};
-  spec.hasExtra = spec.hasCamera = true;
+  ModelLayout layout;
+  layout.matrix = translationMatrix({1, 2, 3});
+  layout.hasUV = true;
+  layout.uvBlocks = {{3, 0.25f}, {0, 0.75f}};
+  layout.hasExtra = layout.hasCamera = true;
   KObject mesh;
-  ASSERT_TRUE(mesh.LoadModelFile(modelFile(spec), 0, 0));
+  ASSERT_TRUE(mesh.LoadModelFile(modelFile(layout), 0, 0));
   ASSERT_EQ(mesh.VertexCount(), 4);
   ASSERT_EQ(mesh.FaceCount(), 4);
   EXPECT_EQ(mesh.faces[2].cornerNormal[1].z, 7);  // corner normals come from the file
@@ -43,15 +43,15 @@ TEST(ModelFile, StaticModelWithNormalsAndUV) {
 
 Mat34 atX(float x) { return translationMatrix({x, 0, 0}); }
 
-ModelSpec matrixAnimation() {
-  ModelSpec spec;
-  spec.hasMatrixAnimation = 1;
-  spec.frameCount = 3;
-  spec.firstFrame = 0;
-  spec.lastFrame = 2;
-  spec.matrix = atX(-100);
-  spec.matrixFrames = {atX(0), atX(10), atX(20)};
-  return spec;
+ModelLayout matrixAnimation() {
+  ModelLayout layout;
+  layout.hasMatrixAnimation = 1;
+  layout.frameCount = 3;
+  layout.firstFrame = 0;
+  layout.lastFrame = 2;
+  layout.matrix = atX(-100);
+  layout.matrixFrames = {atX(0), atX(10), atX(20)};
+  return layout;
 }
 
 struct FrameCase {
@@ -77,40 +77,40 @@ INSTANTIATE_TEST_SUITE_P(Frames, MatrixAnimation,
                                            FrameCase{NAN, 0, 0}));
 
 TEST(ModelFile, FrameRangesDisagreeingWithTheFrameCountStayInside) {
-  ModelSpec spec = matrixAnimation();
-  spec.frameCount = 1;  // f = 1.5 gives i = 0 and a blend of 1.5, held at 1
+  ModelLayout layout = matrixAnimation();
+  layout.frameCount = 1;  // f = 1.5 gives i = 0 and a blend of 1.5, held at 1
   KObject mesh;
-  ASSERT_TRUE(mesh.LoadModelFile(modelFile(spec), 1.5f, 0));
+  ASSERT_TRUE(mesh.LoadModelFile(modelFile(layout), 1.5f, 0));
   EXPECT_FLOAT_EQ(mesh.transform.world.t.x, 10);
 
-  spec.frameCount = 1000;  // frame 5 lies past the stored frames
-  spec.firstFrame = 0;
-  spec.lastFrame = 2;
-  ASSERT_TRUE(mesh.LoadModelFile(modelFile(spec), 2, 0));
+  layout.frameCount = 1000;  // frame 5 lies past the stored frames
+  layout.firstFrame = 0;
+  layout.lastFrame = 2;
+  ASSERT_TRUE(mesh.LoadModelFile(modelFile(layout), 2, 0));
   EXPECT_FLOAT_EQ(mesh.transform.world.t.x, 20);
 
-  spec.frameCount = 3;
-  spec.firstFrame = 5;  // frames 5 … 7, while i runs over 0 … 2
-  spec.lastFrame = 7;
-  ASSERT_TRUE(mesh.LoadModelFile(modelFile(spec), 6, 0));
+  layout.frameCount = 3;
+  layout.firstFrame = 5;  // frames 5 … 7, while i runs over 0 … 2
+  layout.lastFrame = 7;
+  ASSERT_TRUE(mesh.LoadModelFile(modelFile(layout), 6, 0));
   EXPECT_GE(mesh.transform.world.t.x, 0);
   EXPECT_LE(mesh.transform.world.t.x, 20);
 }
 
 TEST(ModelFile, VertexAnimationReplacesPositions) {
-  ModelSpec spec;
-  spec.hasVertexAnimation = 1;
-  spec.frameCount = 2;
-  spec.lastFrame = 1;
+  ModelLayout layout;
+  layout.hasVertexAnimation = 1;
+  layout.frameCount = 2;
+  layout.lastFrame = 1;
   std::vector<Vec4> moved = tetraPositions();
   for (Vec4& p : moved) p.z += 4;
-  spec.positionFrames = {tetraPositions(), moved};
+  layout.positionFrames = {tetraPositions(), moved};
   KObject mesh;
-  ASSERT_TRUE(mesh.LoadModelFile(modelFile(spec), 0.25f, 0));
+  ASSERT_TRUE(mesh.LoadModelFile(modelFile(layout), 0.25f, 0));
   EXPECT_EQ(mesh.useDisplayList, 0);
   EXPECT_FLOAT_EQ(mesh.vertices[3].position.z, 2);
   EXPECT_EQ(mesh.vertices[3].position.w, 1);
-  ASSERT_TRUE(mesh.LoadModelFile(modelFile(spec), 30, 0));
+  ASSERT_TRUE(mesh.LoadModelFile(modelFile(layout), 30, 0));
   EXPECT_FLOAT_EQ(mesh.vertices[0].position.z, 4);
   EXPECT_FLOAT_EQ(mesh.bounds.localMax.z, 5);
 }
@@ -134,71 +134,71 @@ TEST_P(ModelFileRefusal, LeavesAnEmptyMeshAndOneLogLine) {
 
 constexpr size_t kVertexCount = 84, kFaceCount = 88;
 
-std::string with(const std::function<void(ModelSpec&)>& change) {
-  ModelSpec spec;
-  change(spec);
-  return modelFile(spec);
+std::string with(const std::function<void(ModelLayout&)>& change) {
+  ModelLayout layout;
+  change(layout);
+  return modelFile(layout);
 }
 
-std::string truncated(const ModelSpec& spec, size_t cut) {
-  std::string bytes = modelFile(spec);
+std::string truncated(const ModelLayout& layout, size_t cut) {
+  std::string bytes = modelFile(layout);
   return bytes.substr(0, bytes.size() - cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, ModelFileRefusal,
     ::testing::Values(
-        Refusal{"short", [] { return modelFile(ModelSpec{}).str().substr(0, 100); }},
-        Refusal{"negative vertices", [] { return modelFile(ModelSpec{}).patch(kVertexCount, -3).str(); }},
-        Refusal{"negative faces", [] { return modelFile(ModelSpec{}).patch(kFaceCount, -1).str(); }},
+        Refusal{"short", [] { return modelFile(ModelLayout{}).str().substr(0, 100); }},
+        Refusal{"negative vertices", [] { return modelFile(ModelLayout{}).patch(kVertexCount, -3).str(); }},
+        Refusal{"negative faces", [] { return modelFile(ModelLayout{}).patch(kFaceCount, -1).str(); }},
         Refusal{"vertices past the end",
-                [] { return modelFile(ModelSpec{}).patch(kVertexCount, INT_MAX).str(); }},
+                [] { return modelFile(ModelLayout{}).patch(kVertexCount, INT_MAX).str(); }},
         Refusal{"faces past the end",
-                [] { return modelFile(ModelSpec{}).patch(kFaceCount, 100000).str(); }},
-        Refusal{"index out of range", [] { return with([](ModelSpec& s) { s.faces[1].v2 = 4; }); }},
+                [] { return modelFile(ModelLayout{}).patch(kFaceCount, 100000).str(); }},
+        Refusal{"index out of range", [] { return with([](ModelLayout& s) { s.faces[1].v2 = 4; }); }},
         Refusal{"normals cut short", [] {
-                  ModelSpec s;
+                  ModelLayout s;
                   s.writeNormals = false;
                   return modelFile(s).str() + std::string(40, '\0');
                 }},
-        Refusal{"flags missing", [] { return truncated(ModelSpec{}, 4); }},
+        Refusal{"flags missing", [] { return truncated(ModelLayout{}, 4); }},
         Refusal{"negative UV channel count", [] {
-                  return with([](ModelSpec& s) { s.hasUV = true, s.uvChannelCountOverride = -2; });
+                  return with([](ModelLayout& s) { s.hasUV = true, s.uvChannelCountOverride = -2; });
                 }},
         Refusal{"UV channel 8", [] {
-                  return with([](ModelSpec& s) { s.hasUV = true, s.uvBlocks = {{8, 0}}; });
+                  return with([](ModelLayout& s) { s.hasUV = true, s.uvBlocks = {{8, 0}}; });
                 }},
         Refusal{"UV channel -1", [] {
-                  return with([](ModelSpec& s) { s.hasUV = true, s.uvBlocks = {{-1, 0}}; });
+                  return with([](ModelLayout& s) { s.hasUV = true, s.uvBlocks = {{-1, 0}}; });
                 }},
         Refusal{"UV blocks past the end", [] {
-                  return with([](ModelSpec& s) { s.hasUV = true, s.uvChannelCountOverride = 5000; });
+                  return with([](ModelLayout& s) { s.hasUV = true, s.uvChannelCountOverride = 5000; });
                 }},
         Refusal{"extra block missing", [] {
-                  ModelSpec s;
+                  ModelLayout s;
                   s.hasExtra = true;
                   return truncated(s, 8 + 40 - 20);
                 }},
         Refusal{"camera block missing", [] {
-                  ModelSpec s;
+                  ModelLayout s;
                   s.hasCamera = true;
                   return truncated(s, 10);
                 }},
         Refusal{"frames run backwards", [] {
-                  ModelSpec s = matrixAnimation();
+                  ModelLayout s = matrixAnimation();
                   s.firstFrame = 3;
                   s.lastFrame = 1;
                   return modelFile(s).str();
                 }},
         Refusal{"matrix frames cut short", [] { return truncated(matrixAnimation(), 4); }},
         Refusal{"frame range of 2^32", [] {
-                  ModelSpec s = matrixAnimation();
+                  ModelLayout s = matrixAnimation();
                   s.firstFrame = INT_MIN;
                   s.lastFrame = INT_MAX;
                   return modelFile(s).str();
                 }},
         Refusal{"position frames cut short", [] {
-                  ModelSpec s;
+                  ModelLayout s;
                   s.hasVertexAnimation = 1;
                   s.frameCount = 2;
                   s.lastFrame = 1;

@@ -80,12 +80,12 @@ TEST(Operators, LoadF3DReadsBothFormats) {
   EXPECT_EQ(call.mesh()->FaceCount(), 4);
   EXPECT_FLOAT_EQ(call.mesh()->faces[0].normal.z, -1);  // marker 1: normals computed
 
-  ModelSpec spec;
-  spec.hasMatrixAnimation = 1;
-  spec.frameCount = 2;
-  spec.lastFrame = 1;
-  spec.matrixFrames = {translationMatrix({0, 0, 0}), translationMatrix({8, 0, 0})};
-  call.setText(embeddedFile(modelFile(spec)));
+  ModelLayout layout;
+  layout.hasMatrixAnimation = 1;
+  layout.frameCount = 2;
+  layout.lastFrame = 1;
+  layout.matrixFrames = {translationMatrix({0, 0, 0}), translationMatrix({8, 0, 0})};
+  call.setText(embeddedFile(modelFile(layout)));
   call.setFloat(5, 0.5f);
   call.run(executeLoadF3D);
   EXPECT_FLOAT_EQ(call.mesh()->transform.world.t.x, 4);
@@ -97,7 +97,7 @@ TEST(Operators, LoadF3DReadsBothFormats) {
 TEST(Operators, LoadF3DRefusalStillLeavesAnEmptyMesh) {
   OperatorCall call;
   call.output.append(makeCube());
-  call.setText(embeddedFile(modelFile(ModelSpec{}).patch(88, -1)));
+  call.setText(embeddedFile(modelFile(ModelLayout{}).patch(88, -1)));
   LogCapture log;
   call.run(executeLoadF3D);
   ASSERT_EQ(call.output.count(), 1);

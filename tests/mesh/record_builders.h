@@ -56,7 +56,7 @@ inline const std::vector<RecordFace>& tetraFaces() {
 }
 
 // A model file ("====").
-struct ModelSpec {
+struct ModelLayout {
   int32_t hasMatrixAnimation = 0, hasVertexAnimation = 0;
   int32_t frameCount = 0, firstFrame = 0, lastFrame = 0;
   Mat34 matrix;
@@ -75,7 +75,7 @@ struct ModelSpec {
   std::vector<std::vector<Vec4>> positionFrames;
 };
 
-inline Bytes modelFile(const ModelSpec& m) {
+inline Bytes modelFile(const ModelLayout& m) {
   Bytes b;
   b.u32(0x3D3D3D3D).i32(m.hasMatrixAnimation).i32(m.hasVertexAnimation).i32(0).i32(0);
   b.i32(m.frameCount).i32(m.firstFrame).i32(m.lastFrame).f32(0).matrix(m.matrix);

@@ -55,10 +55,10 @@ const std::pair<const char*, int> kFormats[] = {
 TEST(AudioDamagedFiles, AreRefusedOrPlayToAnEnd) {
   AudioEngine engine;
   for (const auto& [formatName, format] : kFormats) {
-    test::ToneSpec spec;
-    spec.format = format;
-    spec.seconds = 0.5;
-    const std::vector<std::uint8_t> whole = test::encodeTone(spec);
+    test::ToneSpec tone;
+    tone.format = format;
+    tone.seconds = 0.5;
+    const std::vector<std::uint8_t> whole = test::encodeTone(tone);
     if (whole.empty()) continue;  // not writable here
     for (const Damage& damage : kDamage) {
       SCOPED_TRACE(std::string(formatName) + ", " + damage.name);

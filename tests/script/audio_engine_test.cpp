@@ -41,10 +41,10 @@ class AudioFormatTest : public ::testing::TestWithParam<FormatCase> {
 };
 
 TEST_P(AudioFormatTest, DecodesPlaysToTheEndAndReportsItsLength) {
-  ToneSpec spec;
-  spec.format = GetParam().format;
-  spec.seconds = 1.0;
-  const AudioBytes bytes = toneBytes(spec);
+  ToneSpec tone;
+  tone.format = GetParam().format;
+  tone.seconds = 1.0;
+  const AudioBytes bytes = toneBytes(tone);
   ASSERT_FALSE(bytes->empty()) << "cannot write the fixture";
   std::string error;
   const StreamHandle stream = engine.createStream(bytes, error);
@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(kFormats)
 
 class AudioEngineTest : public ::testing::Test {
  protected:
-  StreamHandle open(const ToneSpec& spec) {
+  StreamHandle open(const ToneSpec& tone) {
     std::string error;
-    const StreamHandle stream = engine.createStream(toneBytes(spec), error);
+    const StreamHandle stream = engine.createStream(toneBytes(tone), error);
     EXPECT_NE(stream, 0u) << error;
     return stream;
   }
@@ -96,12 +96,12 @@ TEST_F(AudioEngineTest, BytesCountTheFilesOwnSixteenBitFormat) {
 }
 
 TEST_F(AudioEngineTest, ResamplesToTheOutputRateAndCountsPositionInTheFileRate) {
-  ToneSpec spec;
-  spec.sampleRate = 22050;
-  spec.channels = 1;
-  spec.seconds = 1.0;
-  spec.frequency = 1000;
-  const StreamHandle stream = open(spec);
+  ToneSpec tone;
+  tone.sampleRate = 22050;
+  tone.channels = 1;
+  tone.seconds = 1.0;
+  tone.frequency = 1000;
+  const StreamHandle stream = open(tone);
   engine.play(stream, true);
   renderSeconds(engine, 0.5);
   EXPECT_NEAR(seconds(engine.position(stream), stream), 0.5, 0.01);
@@ -131,9 +131,9 @@ TEST_F(AudioEngineTest, StopKeepsThePositionAndPlayFromStartRewinds) {
 }
 
 TEST_F(AudioEngineTest, SeeksWithinTheStreamAndRefusesPastItsEnd) {
-  ToneSpec spec;
-  spec.seconds = 2.0;
-  const StreamHandle stream = open(spec);
+  ToneSpec tone;
+  tone.seconds = 2.0;
+  const StreamHandle stream = open(tone);
   engine.play(stream, true);
   EXPECT_TRUE(engine.setPosition(stream, static_cast<std::uint64_t>(engine.secondsToBytes(stream, 1.5))));
   EXPECT_NEAR(seconds(engine.position(stream), stream), 1.5, 1e-9);
@@ -157,11 +157,11 @@ TEST_F(AudioEngineTest, VolumeScalesTheStream) {
 }
 
 double toneEnergyWithBassBoost(AudioEngine& engine, double frequency, float gainDb) {
-  ToneSpec spec;
-  spec.frequency = frequency;
-  spec.amplitude = 0.25;
+  ToneSpec tone;
+  tone.frequency = frequency;
+  tone.amplitude = 0.25;
   std::string error;
-  const StreamHandle stream = engine.createStream(toneBytes(spec), error);
+  const StreamHandle stream = engine.createStream(toneBytes(tone), error);
   const EffectHandle bass = engine.addEqualiser(stream, {80, 6, 0});
   engine.addEqualiser(stream, {1000, 6, 0});
   engine.addEqualiser(stream, {8000, 6, 0});
@@ -209,10 +209,10 @@ TEST_F(AudioEngineTest, MixOfFourLoudStreamsStaysWithinFullScale) {
 }
 
 TEST_F(AudioEngineTest, QuietMixPassesUntouched) {
-  ToneSpec spec;
-  spec.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  spec.amplitude = 0.9;
-  const StreamHandle stream = open(spec);
+  ToneSpec tone;
+  tone.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  tone.amplitude = 0.9;
+  const StreamHandle stream = open(tone);
   engine.play(stream, true);
   const auto out = renderSeconds(engine, 0.1);
   for (size_t i = 0; i < out.size(); i += 2)
@@ -255,9 +255,9 @@ TEST_F(AudioEngineTest, NullOutputPlaysInRealTime) {
   const auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   engine.initialiseWithoutDevice();
   EXPECT_FALSE(engine.hasDevice());
-  ToneSpec spec;
-  spec.seconds = 0.3;
-  const StreamHandle stream = open(spec);
+  ToneSpec tone;
+  tone.seconds = 0.3;
+  const StreamHandle stream = open(tone);
   const auto beforePlay = Clock::now();
   engine.play(stream, true);
   const auto afterPlay = Clock::now();
@@ -275,9 +275,9 @@ TEST_F(AudioEngineTest, DummyDevicePlaysOnItsOwnThread) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine.initialise();
   EXPECT_TRUE(engine.hasDevice());
-  ToneSpec spec;
-  spec.seconds = 0.3;
-  const StreamHandle stream = open(spec);
+  ToneSpec tone;
+  tone.seconds = 0.3;
+  const StreamHandle stream = open(tone);
   engine.play(stream, true);
   for (int i = 0; i < 200 && engine.isActive(stream); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(engine.isActive(stream));

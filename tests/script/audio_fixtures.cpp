@@ -48,21 +48,21 @@ sf_count_t bufferTell(void* user) { return static_cast<GrowingBuffer*>(user)->of
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeTone(const ToneSpec& spec) {
+std::vector<std::uint8_t> encodeTone(const ToneSpec& tone) {
   GrowingBuffer buffer;
   SF_VIRTUAL_IO io{bufferLength, bufferSeek, bufferRead, bufferWrite, bufferTell};
   SF_INFO info{};
-  info.samplerate = spec.sampleRate;
-  info.channels = spec.channels;
-  info.format = spec.format;
+  info.samplerate = tone.sampleRate;
+  info.channels = tone.channels;
+  info.format = tone.format;
   SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &buffer);
   if (!file) return {};
-  const auto frames = static_cast<sf_count_t>(spec.seconds * spec.sampleRate);
-  std::vector<float> samples(static_cast<size_t>(frames) * spec.channels);
+  const auto frames = static_cast<sf_count_t>(tone.seconds * tone.sampleRate);
+  std::vector<float> samples(static_cast<size_t>(frames) * tone.channels);
   for (sf_count_t i = 0; i < frames; ++i) {
-    const double phase = 2.0 * std::numbers::pi * spec.frequency * static_cast<double>(i) / spec.sampleRate;
-    for (int c = 0; c < spec.channels; ++c)
-      samples[static_cast<size_t>(i * spec.channels + c)] = static_cast<float>(spec.amplitude * std::sin(phase));
+    const double phase = 2.0 * std::numbers::pi * tone.frequency * static_cast<double>(i) / tone.sampleRate;
+    for (int c = 0; c < tone.channels; ++c)
+      samples[static_cast<size_t>(i * tone.channels + c)] = static_cast<float>(tone.amplitude * std::sin(phase));
   }
   const sf_count_t written = sf_writef_float(file, samples.data(), frames);
   sf_close(file);
@@ -70,8 +70,8 @@ std::vector<std::uint8_t> encodeTone(const ToneSpec& spec) {
   return std::move(buffer.bytes);
 }
 
-AudioBytes toneBytes(const ToneSpec& spec) {
-  return std::make_shared<const std::vector<std::uint8_t>>(encodeTone(spec));
+AudioBytes toneBytes(const ToneSpec& tone) {
+  return std::make_shared<const std::vector<std::uint8_t>>(encodeTone(tone));
 }
 
 std::string writeTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {

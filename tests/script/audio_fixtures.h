@@ -19,8 +19,8 @@ struct ToneSpec {
 };
 
 // The tone encoded in memory; empty if libsndfile cannot write that format.
-std::vector<std::uint8_t> encodeTone(const ToneSpec& spec);
-AudioBytes toneBytes(const ToneSpec& spec);
+std::vector<std::uint8_t> encodeTone(const ToneSpec& tone);
+AudioBytes toneBytes(const ToneSpec& tone);
 
 // Writes the bytes to a fresh file in the temporary folder; returns its path.
 std::string writeTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes);

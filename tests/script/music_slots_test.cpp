@@ -31,8 +31,8 @@ class MusicSlotsTest : public ::testing::Test {
   }
   void TearDown() override { setLogSink({}); }
 
-  std::string track(const std::string& name, ToneSpec spec) {
-    return test::writeTempFile(name, test::encodeTone(spec));
+  std::string track(const std::string& name, ToneSpec tone) {
+    return test::writeTempFile(name, test::encodeTone(tone));
   }
   void command(int slot, const std::string& assignments) {
     host.run("music[" + std::to_string(slot) + "]." + assignments);
@@ -67,9 +67,9 @@ class MusicSlotsTest : public ::testing::Test {
 };
 
 TEST_F(MusicSlotsTest, LoadAndPlayReportsStatusLengthAndPositions) {
-  ToneSpec spec;
-  spec.seconds = 3.5;
-  loadAndPlay(2, track("three_and_a_half.wav", spec));
+  ToneSpec tone;
+  tone.seconds = 3.5;
+  loadAndPlay(2, track("three_and_a_half.wav", tone));
   EXPECT_EQ(number("music[2].cmd"), 0);
   EXPECT_EQ(number("music[2].status"), 1);
   EXPECT_TRUE(slots[1].playing);
@@ -93,9 +93,9 @@ TEST_F(MusicSlotsTest, LoadAndPlayReportsStatusLengthAndPositions) {
 }
 
 TEST_F(MusicSlotsTest, AStreamThatEndsReportsStatusZeroAndStopsWritingTime) {
-  ToneSpec spec;
-  spec.seconds = 0.5;
-  loadAndPlay(1, track("short.wav", spec));
+  ToneSpec tone;
+  tone.seconds = 0.5;
+  loadAndPlay(1, track("short.wav", tone));
   play(0.3);
   frame();
   EXPECT_EQ(number("music[1].status"), 1);
@@ -124,10 +124,10 @@ TEST_F(MusicSlotsTest, StopWaitsUntilTheScriptSaysStatusOne) {
 }
 
 TEST_F(MusicSlotsTest, SeekMovesRelativeToThePosition) {
-  ToneSpec spec;
-  spec.channels = 1;
-  spec.seconds = 20;
-  loadAndPlay(1, track("long.wav", spec));
+  ToneSpec tone;
+  tone.channels = 1;
+  tone.seconds = 20;
+  loadAndPlay(1, track("long.wav", tone));
   struct Case {
     double seconds;
     double expected;
@@ -178,9 +178,9 @@ TEST_F(MusicSlotsTest, SpectrumBandsFollowTheTone) {
     int band;
   };
   for (const Case c : {Case{1000, 1}, Case{10000, 8}}) {
-    ToneSpec spec;
-    spec.frequency = c.frequency;
-    loadAndPlay(1, track("tone.wav", spec));
+    ToneSpec tone;
+    tone.frequency = c.frequency;
+    loadAndPlay(1, track("tone.wav", tone));
     play(0.1);
     frame();
     int loudest = 1;
