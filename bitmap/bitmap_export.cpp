@@ -1,7 +1,5 @@
 #include "bitmap/bitmap_export.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "platform/png_file.h"
 
 namespace quib {
 
@@ -39,36 +38,6 @@ uint8_t toByte(float v) {
   if (v >= 1.0f) return 255;
   return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
-
-// Owns the libpng write structures.
-class PngWriter {
- public:
-  PngWriter() {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png_) info_ = png_create_info_struct(png_);
-  }
-  ~PngWriter() { png_destroy_write_struct(&png_, info_ ? &info_ : nullptr); }
-  PngWriter(const PngWriter&) = delete;
-  PngWriter& operator=(const PngWriter&) = delete;
-
-  // Rows of side x 4 bytes, top first. libpng reports errors by long jump,
-  // so nothing with a destructor lives inside this function's frame.
-  bool write(std::FILE* f, int side, std::vector<png_bytep>& rows) {
-    if (!png_ || !info_) return false;
-    if (setjmp(png_jmpbuf(png_))) return false;
-    png_init_io(png_, f);
-    png_set_IHDR(png_, info_, side, side, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png_, info_);
-    png_write_image(png_, rows.data());
-    png_write_end(png_, nullptr);
-    return true;
-  }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-};
 
 bool isLittleEndian() {
   const uint16_t probe = 1;
@@ -110,19 +79,11 @@ bool writePfmChannels(const Bitmap& b, const std::string& path, int first, int c
 
 bool writeBitmapPNG(const Bitmap& bitmap, const std::string& path) {
   if (!hasImage(bitmap, "PNG")) return false;
-  const size_t rowBytes = static_cast<size_t>(bitmap.side) * 4;
-  std::vector<uint8_t> bytes(rowBytes * bitmap.side);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = toByte(bitmap.pixels[i]);
-  std::vector<png_bytep> rows(bitmap.side);
-  for (int y = 0; y < bitmap.side; ++y) rows[y] = bytes.data() + rowBytes * y;
-  File f = openForWriting(path);
-  if (!f) return false;
-  PngWriter writer;
-  if (!writer.write(f.get(), bitmap.side, rows)) {
-    log("Export: PNG encoding failed for \"%s\"", path.c_str());
-    return false;
-  }
-  return std::fflush(f.get()) == 0;
+  RgbaImage image;
+  image.width = image.height = bitmap.side;
+  image.pixels.resize(static_cast<size_t>(bitmap.valueCount));
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = toByte(bitmap.pixels[i]);
+  return writePNG(path, image);
 }
 
 bool writeBitmapPFM(const Bitmap& bitmap, const std::string& path) {
