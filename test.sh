@@ -13,6 +13,10 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# Tests run side by side; Mesa's shared shader cache would have them write
+# the same files at once, and its writer thread, still busy at exit, trips
+# the leak checker's exit-time scan.
+export MESA_SHADER_CACHE_DISABLE=true
 # Compiler-cache entries are shared between checkouts of the tree.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 status=0
@@ -36,9 +40,7 @@ if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # LeakSanitizer's exit-time scan now and then trips over the GL driver's
-  # worker threads and dies with a signal of its own; a test that fails
-  # again on its retries has failed for real.
+  # A test that fails again on its retries has failed for real.
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900 --repeat until-pass:3) || status=1
 fi
 
