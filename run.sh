@@ -28,6 +28,9 @@ if [ ! -f "$doc" ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: playing headless, writing build/screenshot.png"
+  # Without a sound device the player plays silently on its own clock; say
+  # so to SDL up front instead of letting the sound library complain.
+  [ -e /dev/snd ] || export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
   exec build/playerquib --headless --frames 150 --fixed-step 0.033333 \
        --screenshot build/screenshot.png "$@" -d "$doc"
 fi
