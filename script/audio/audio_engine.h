@@ -14,7 +14,7 @@
 #include "script/audio/memory_decoder.h"
 #include "script/audio/output_limiter.h"
 #include "script/audio/peaking_filter.h"
-#include "script/audio/spectrum.h"
+#include "script/audio/fft_analyser.h"
 
 namespace quib {
 

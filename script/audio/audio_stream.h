@@ -10,7 +10,7 @@
 #include "platform/audio_resampler.h"
 #include "script/audio/memory_decoder.h"
 #include "script/audio/peaking_filter.h"
-#include "script/audio/spectrum.h"
+#include "script/audio/fft_analyser.h"
 
 namespace quib {
 

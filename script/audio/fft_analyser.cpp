@@ -1,4 +1,4 @@
-#include "script/audio/spectrum.h"
+#include "script/audio/fft_analyser.h"
 
 #include <fftw3.h>
 
