@@ -75,6 +75,10 @@ class KTexture : public OutputObject {
   void drawFitted(bool keepAspect) const;
 
  private:
+  // The fields every upload records about the image it sends.
+  void recordUpload(GLenum newTarget, int32_t w, int32_t h, GLenum type, bool withMipmap,
+                    bool withFiltering, int32_t anisotropyLevel, bool withHdr);
+
   uint32_t pushedUnits_ = 0;  // units whose texture matrix bind() pushed
 };
 

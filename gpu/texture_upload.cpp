@@ -112,6 +112,19 @@ GLuint newTextureName(GLenum target) {
 
 }  // namespace
 
+void KTexture::recordUpload(GLenum newTarget, int32_t w, int32_t h, GLenum type, bool withMipmap,
+                            bool withFiltering, int32_t anisotropyLevel, bool withHdr) {
+  width = w;
+  height = h;
+  target = newTarget;
+  componentType = type;
+  hasImage = true;
+  hdr = withHdr;
+  mipmap = withMipmap;
+  filtering = withFiltering;
+  anisotropy = anisotropyLevel;
+}
+
 void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool withMipmap,
                         bool withFiltering, const void* data, int32_t anisotropyLevel,
                         bool withHdr) {
@@ -120,15 +133,7 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
   const float deviceMax = gpuState().maxAnisotropy;
   UploadSettings s{format, type, withMipmap, withFiltering,
                    anisotropyForGL(anisotropyAmountForLevel(anisotropyLevel, deviceMax), deviceMax)};
-  width = w;
-  height = h;
-  target = GL_TEXTURE_2D;
-  componentType = type;
-  hasImage = true;
-  hdr = withHdr;
-  mipmap = withMipmap;
-  filtering = withFiltering;
-  anisotropy = anisotropyLevel;
+  recordUpload(GL_TEXTURE_2D, w, h, type, withMipmap, withFiltering, anisotropyLevel, withHdr);
   GLuint name = newTextureName(GL_TEXTURE_2D);
   uploadImage(GL_TEXTURE_2D, GL_TEXTURE_2D, w, h, data, s);
   image = TextureImage::owning(name);  // the previous image is let go
@@ -141,14 +146,8 @@ void KTexture::uploadCube(int32_t side, GLenum format, GLenum type, bool withMip
   // Cube maps take the level itself as the amount.
   UploadSettings s{format, type, withMipmap, withFiltering,
                    anisotropyForGL(static_cast<float>(anisotropyLevel), gpuState().maxAnisotropy)};
-  width = height = side;
-  target = GL_TEXTURE_CUBE_MAP;
-  componentType = type;
-  hasImage = true;
-  hdr = false;
-  mipmap = withMipmap;
-  filtering = withFiltering;
-  anisotropy = anisotropyLevel;
+  recordUpload(GL_TEXTURE_CUBE_MAP, side, side, type, withMipmap, withFiltering, anisotropyLevel,
+               false);
   GLuint name = newTextureName(GL_TEXTURE_CUBE_MAP);
   const int64_t faceBytes = rowBytes(format, type, side) * side;
   for (int face = 0; face < 6; ++face) {
