@@ -22,4 +22,10 @@ bool registerAllOperators(OperatorRegistry& registry) {
   return allKnown;
 }
 
+std::vector<SlotNames> allSlotNames() {
+  // One line per family table; each family adds its own as it names its slots.
+  return {
+  };
+}
+
 }  // namespace quib
