@@ -4,6 +4,10 @@
 
 namespace quib {
 
+// Degrees to radians, as every angle parameter is converted (the float value
+// of 0.017453292).
+inline constexpr float kDegreesToRadians = 0.017453292f;
+
 struct Vec3 {
   float x = 0, y = 0, z = 0;
 };
@@ -92,7 +96,8 @@ inline Mat34 translationMatrix(const Vec3& p) {
 
 // Euler rotation from degrees, each multiplied by 0.017453292.
 inline Mat34 eulerRotation(const Vec3& deg) {
-  float rx = deg.x * 0.017453292f, ry = deg.y * 0.017453292f, rz = deg.z * 0.017453292f;
+  float rx = deg.x * kDegreesToRadians, ry = deg.y * kDegreesToRadians,
+        rz = deg.z * kDegreesToRadians;
   float sx = std::sin(rx), cx = std::cos(rx), sy = std::sin(ry), cy = std::cos(ry);
   float sz = std::sin(rz), cz = std::cos(rz);
   Mat34 m;
