@@ -51,8 +51,8 @@ void executeDisplacement(ExecutionContext& c) {
   const Bitmap& xMap = shiftMap(c, t, 2, 1);
   const Bitmap& yMap = shiftMap(c, t, 1, 0);
   const float scale = referenceScale(*t.out);
-  const float kx = signedParam(c, 0) * 0.25f / scale;
-  const float ky = signedParam(c, 1) * 0.25f / scale;
+  const float kx = signedParam(c, slots::Displacement::kShiftX) * 0.25f / scale;
+  const float ky = signedParam(c, slots::Displacement::kShiftY) * 0.25f / scale;
   const int64_t n = t.side;
   const Bitmap& in = *t.in;
   const Wrapper wrap(n);

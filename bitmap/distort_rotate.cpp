@@ -5,28 +5,26 @@
 
 #include "bitmap/distort.h"
 #include "bitmap/distort_sampling.h"
+#include "engine/vecmath.h"
 
 namespace quib {
 
-namespace {
-
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-
-}  // namespace
-
 void executeZoomRotate(ExecutionContext& c) {
+  using namespace slots;
   FilterTarget t;
   if (!beginFilter(c, t)) return;
   const float scale = referenceScale(*t.out);
-  const float ox = static_cast<float>(pixelParam(c, 0, scale));
-  const float oy = static_cast<float>(pixelParam(c, 1, scale));
-  const int64_t ax = pixelParam(c, 2, scale), ay = pixelParam(c, 3, scale);
+  const float ox = static_cast<float>(pixelParam(c, ZoomRotate::kOffsetX, scale));
+  const float oy = static_cast<float>(pixelParam(c, ZoomRotate::kOffsetY, scale));
+  const int64_t ax = pixelParam(c, ZoomRotate::kAnchorX, scale),
+                ay = pixelParam(c, ZoomRotate::kAnchorY, scale);
   // Angle is in tenths of a degree; its cosine and sine are taken as the
   // sine and (negated) cosine of the angle plus 90 degrees.
-  const float turned = (unsignedParam(c, 4) * 0.1f + 90.0f) * kDegreesToRadians;
+  const float turned = (unsignedParam(c, ZoomRotate::kAngle) * 0.1f + 90.0f) * kDegreesToRadians;
   const float cosine = std::sin(turned), sine = -std::cos(turned);
-  const float zx = unsignedParam(c, 5) * 0.01f, zy = unsignedParam(c, 6) * 0.01f;
-  const BilinearSampler sampler(*t.in, c.uintAt(7) == 0);
+  const float zx = unsignedParam(c, ZoomRotate::kZoomX) * 0.01f,
+              zy = unsignedParam(c, ZoomRotate::kZoomY) * 0.01f;
+  const BilinearSampler sampler(*t.in, c.uintAt(ZoomRotate::kBoundary) == 0);
   const int64_t n = t.side;
   float* o = t.out->pixels;
   for (int64_t y = 0; y < n; ++y) {
@@ -41,14 +39,16 @@ void executeZoomRotate(ExecutionContext& c) {
 }
 
 void executeTwirl(ExecutionContext& c) {
+  using namespace slots;
   FilterTarget t;
   if (!beginFilter(c, t)) return;
   const float scale = referenceScale(*t.out);
-  const int64_t cx = pixelParam(c, 0, scale), cy = pixelParam(c, 1, scale);
-  const float angle = signedParam(c, 2);
+  const int64_t cx = pixelParam(c, Twirl::kPosX, scale), cy = pixelParam(c, Twirl::kPosY, scale);
+  const float angle = signedParam(c, Twirl::kAngle);
   // The squared radius of influence: half the side at Scale 100.
   const int64_t quarter = t.in->pixelCount / 4;
-  const int64_t radius2 = static_cast<int64_t>(static_cast<double>(quarter * c.uintAt(3)) * 0.01);
+  const int64_t radius2 =
+      static_cast<int64_t>(static_cast<double>(quarter * c.uintAt(Twirl::kScale)) * 0.01);
   const int64_t n = t.side;
   if (radius2 <= 0) {  // no radius: nothing turns
     std::copy_n(t.in->pixels, t.out->valueCount, t.out->pixels);

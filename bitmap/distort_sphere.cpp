@@ -70,7 +70,7 @@ void discMap(const Bitmap& in, Bitmap& out) {
 void executeSphereDistort(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  if (c.uintAt(0) != 0) {
+  if (c.uintAt(slots::SphereDistort::kMappingType) != 0) {
     sinusoidalMap(*t.in, *t.out);
   } else {
     discMap(*t.in, *t.out);

@@ -106,14 +106,16 @@ int64_t blurRadius(const ExecutionContext& c, int slot, float scale, int64_t sid
 }  // namespace
 
 void executeBlur(ExecutionContext& c) {
+  using namespace slots;
   FilterTarget t;
   if (!beginFilter(c, t)) return;
   const int64_t n = t.side;
   const float scale = referenceScale(*t.out);
-  BlurPass horizontal{blurRadius(c, 0, scale, n), unsignedParam(c, 2) / 32.0f, c.uintAt(4) != 0};
+  BlurPass horizontal{blurRadius(c, Blur::kX, scale, n), unsignedParam(c, Blur::kMul) / 32.0f,
+                      c.uintAt(Blur::kBoundary) != 0};
   BlurPass vertical = horizontal;
-  vertical.radius = blurRadius(c, 1, scale, n);
-  uint32_t iterations = c.uintAt(3);
+  vertical.radius = blurRadius(c, Blur::kY, scale, n);
+  uint32_t iterations = c.uintAt(Blur::kIterations);
   if (iterations > kMaxIterations) {
     log("Blur: %u iterations held at %u", iterations, kMaxIterations);
     iterations = kMaxIterations;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/slots.h"
 #include "engine/context.h"
 
 namespace quib {

@@ -11,8 +11,6 @@ namespace quib {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-
 // Rows and columns around a pixel, wrapping at every edge.
 struct Around {
   int64_t before, at, after;
@@ -30,18 +28,18 @@ struct BumpLight {
 };
 
 BumpLight bumpLight(const ExecutionContext& ctx) {
-  const float azimuth = unsignedParam(ctx, 0) * kDegreesToRadians;
-  const float elevation = unsignedParam(ctx, 1) * kDegreesToRadians;
+  const float azimuth = unsignedParam(ctx, slots::Bump::kAzimuth) * kDegreesToRadians;
+  const float elevation = unsignedParam(ctx, slots::Bump::kElevation) * kDegreesToRadians;
   constexpr float k = 1.0035294f;
   BumpLight l;
   l.x = std::cos(elevation) * std::cos(azimuth) * k;
   l.y = std::cos(elevation) * std::sin(azimuth) * k;
   l.z = std::sin(elevation) * k;
-  const float force = unsignedParam(ctx, 2);
+  const float force = unsignedParam(ctx, slots::Bump::kForce);
   l.forceless = force == 0.0f;
   l.s = l.forceless ? 0.0f : 6.0f / (force / 16.0f);
   l.c = l.s * l.z;
-  l.gain = unsignedParam(ctx, 3) * 0.01f;
+  l.gain = unsignedParam(ctx, slots::Bump::kMul) * 0.01f;
   return l;
 }
 

@@ -34,18 +34,19 @@ void writeDiffusedRow(Bitmap& out, int32_t y, float v, RandomGenerator& random) 
 }  // namespace
 
 void executeGradient(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Gradient;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
   const float scale = referenceScale(*out);
-  int64_t a = authoredPixels(c.uintAt(1), scale);
-  int64_t b = authoredPixels(c.uintAt(2), scale);
+  int64_t a = authoredPixels(c.uintAt(kMin), scale);
+  int64_t b = authoredPixels(c.uintAt(kMax), scale);
   if (a > b) std::swap(a, b);
-  const float lo = static_cast<float>(c.uintAt(3)) / 255.0f;
-  const float hi = static_cast<float>(c.uintAt(4)) / 255.0f;
+  const float lo = static_cast<float>(c.uintAt(kIntensityMin)) / 255.0f;
+  const float hi = static_cast<float>(c.uintAt(kIntensityMax)) / 255.0f;
   float span = static_cast<float>(b - a);
   if (span == 0.0f) span = 0.0001f;
   const float step = (hi - lo) / span;
-  const bool diffuse = c.intAt(5) != 0;
+  const bool diffuse = c.intAt(kErrorDiffusion) != 0;
   RandomGenerator random(23);
   float v = lo;
   for (int32_t y = 0; y < out->side; ++y) {
@@ -66,10 +67,14 @@ void executeGradient(ExecutionContext& c) {
 }
 
 void executePlasma(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Plasma;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
+  // ScaleX, ScaleY, AmplitudeX and AmplitudeY: three floats each, in a row.
+  static_assert(kScaleY == kScaleX + 3 && kAmplitudeX == kScaleY + 3 &&
+                kAmplitudeY == kAmplitudeX + 3);
   float k[12];
-  for (int i = 0; i < 12; ++i) k[i] = c.floatAt(1 + i);
+  for (int i = 0; i < 12; ++i) k[i] = c.floatAt(kScaleX + i);
   const float lengthScale = 0.01f * referenceScale(*out);
   for (int i : {0, 1, 3, 4}) k[i] *= lengthScale;
   for (int i = 6; i < 12; ++i) k[i] *= 0.1f;

@@ -106,7 +106,7 @@ std::vector<const Bitmap*> furtherInputs(const ExecutionContext& c, int32_t side
 void executeMixer(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const uint32_t type = c.uintAt(0);
+  const uint32_t type = c.uintAt(slots::Mixer::kType);
   float* out = t.out->pixels;
   const int64_t pixels = t.in->pixelCount;
   std::memcpy(out, t.in->pixels, static_cast<size_t>(pixels) * 4 * sizeof(float));

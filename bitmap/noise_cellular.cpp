@@ -231,14 +231,16 @@ int64_t correctedAmp(int32_t amp, int32_t func, int32_t octave) {
 
 void executeCellular(ExecutionContext& c) {
   log("Cellular");
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Cellular;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
-  const int32_t func = c.intAt(3);
-  const int64_t amp = correctedAmp(c.intAt(4), func, octaveOffset(out->side));
-  Shading s{func, {c.floatAt(6), c.floatAt(7), c.floatAt(8)},
+  const int32_t func = c.intAt(kFunc);
+  const int64_t amp = correctedAmp(c.intAt(kAmp), func, octaveOffset(out->side));
+  Shading s{func,
+            {c.floatAt(kBasis), c.floatAt(kBasis + 1), c.floatAt(kBasis + 2)},
             std::exp(static_cast<float>(amp) * 0.01f) * 0.001f};
 
-  int64_t cells = c.intAt(1);
+  int64_t cells = c.intAt(kCells);
   if (cells < 1 || cells > kMostCells) {
     log("Cellular: Cells %lld clamped to 1 ... %lld", static_cast<long long>(cells),
         static_cast<long long>(kMostCells));
@@ -250,7 +252,8 @@ void executeCellular(ExecutionContext& c) {
   grid.side = out->side;
   grid.buckets = 3 * g;
   grid.cellSize = std::max(1, out->side / g);
-  const FeaturePoints points = scatterPoints(grid, c.uintAt(2), cells, static_cast<float>(c.uintAt(5)));
+  const FeaturePoints points =
+      scatterPoints(grid, c.uintAt(kSeed), cells, static_cast<float>(c.uintAt(kVar)));
   shadeAll(*out, grid, points, s);
 }
 

@@ -59,13 +59,13 @@ struct PerlinSetup {
 PerlinSetup setupFrom(const ExecutionContext& c, int32_t side) {
   PerlinSetup s;
   s.side = side;
-  const float ampStep = static_cast<float>(c.uintAt(3)) / 32.0f;
+  const float ampStep = static_cast<float>(c.uintAt(slots::Perlin::kAmpScale)) / 32.0f;
   // Unsigned, so that any Seed wraps instead of overflowing.
-  s.seedOffset = c.uintAt(2) * 23568u;
+  s.seedOffset = c.uintAt(slots::Perlin::kSeed) * 23568u;
   s.sineScale = std::sqrt(ampStep) * 3.14159265f;
   s.amplitude[0] = 1.0f;
   for (int j = 1; j < kOctaveTable; ++j) s.amplitude[j] = s.amplitude[j - 1] * ampStep;
-  const int64_t last = static_cast<int64_t>(c.intAt(1)) - octaveOffset(side);
+  const int64_t last = static_cast<int64_t>(c.intAt(slots::Perlin::kOctave)) - octaveOffset(side);
   s.lastOctave = static_cast<int32_t>(std::clamp<int64_t>(last, 0, kOctaveTable - 1));
   return s;
 }
@@ -132,11 +132,11 @@ void normalise(Bitmap& out) {
 }  // namespace
 
 void executePerlin(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  Bitmap* out = beginGenerator(c, slots::Perlin::kSize);
   if (!out) return;
   noiseTable().build();
   const PerlinSetup s = setupFrom(c, out->side);
-  switch (shapeOf(c.intAt(4))) {
+  switch (shapeOf(c.intAt(slots::Perlin::kFunc))) {
     case Shape::kPlain: sumOctaves<Shape::kPlain>(s, *out); break;
     case Shape::kAbsolute: sumOctaves<Shape::kAbsolute>(s, *out); break;
     case Shape::kSquare: sumOctaves<Shape::kSquare>(s, *out); break;

@@ -11,7 +11,9 @@ struct OperatorNode;
 class ScriptService {
  public:
   virtual ~ScriptService() = default;
-  virtual void start() {}                              // loader step 12
+  // Once per load, after the nodes are built and linked and before the
+  // host link, the audio library and the setup scripts.
+  virtual void start() {}
   virtual int run(const std::string& chunk) { return 0; }
   // The parameter exchange of a node script; textBuffer is the node's text
   // for this evaluation (null when the class has no script-visible text).
