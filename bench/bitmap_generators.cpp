@@ -182,9 +182,9 @@ void BM_Cellular(benchmark::State& state) {
 }
 
 #define SIDES ->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Memset) SIDES->Arg(4096);
-BENCHMARK(BM_MemsetFresh) SIDES->Arg(4096);
-BENCHMARK(BM_Fill) SIDES->Arg(4096);
+BENCHMARK(BM_Memset) SIDES->Arg(2048)->Arg(4096);
+BENCHMARK(BM_MemsetFresh) SIDES->Arg(2048)->Arg(4096);
+BENCHMARK(BM_Fill) SIDES->Arg(2048)->Arg(4096);
 BENCHMARK(BM_Checker) SIDES;
 BENCHMARK(BM_Circle) SIDES;
 BENCHMARK(BM_Rectangle) SIDES;

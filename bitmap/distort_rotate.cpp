@@ -6,6 +6,7 @@
 #include "bitmap/distort.h"
 #include "bitmap/distort_sampling.h"
 #include "engine/vecmath.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -26,16 +27,18 @@ void executeZoomRotate(ExecutionContext& c) {
               zy = unsignedParam(c, ZoomRotate::kZoomY) * 0.01f;
   const BilinearSampler sampler(*t.in, c.uintAt(ZoomRotate::kBoundary) == 0);
   const int64_t n = t.side;
-  float* o = t.out->pixels;
-  for (int64_t y = 0; y < n; ++y) {
-    const float dy = static_cast<float>(y - ay);
-    for (int64_t x = 0; x < n; ++x, o += 4) {
-      const float dx = static_cast<float>(x - ax);
-      const float sx = static_cast<float>(ax) + (cosine * dx - sine * dy) * zx - ox;
-      const float sy = static_cast<float>(ay) + (cosine * dy + sine * dx) * zy - oy;
-      sampler.sample(sx, sy, o);
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    float* o = t.out->pixels + begin * n * 4;
+    for (int64_t y = begin; y < end; ++y) {
+      const float dy = static_cast<float>(y - ay);
+      for (int64_t x = 0; x < n; ++x, o += 4) {
+        const float dx = static_cast<float>(x - ax);
+        const float sx = static_cast<float>(ax) + (cosine * dx - sine * dy) * zx - ox;
+        const float sy = static_cast<float>(ay) + (cosine * dy + sine * dx) * zy - oy;
+        sampler.sample(sx, sy, o);
+      }
     }
-  }
+  });
 }
 
 void executeTwirl(ExecutionContext& c) {
@@ -55,24 +58,26 @@ void executeTwirl(ExecutionContext& c) {
     return;
   }
   const BilinearSampler sampler(*t.in, true);
-  float* o = t.out->pixels;
-  for (int64_t y = 0; y < n; ++y) {
-    const int64_t dy = cy - y;
-    for (int64_t x = 0; x < n; ++x, o += 4) {
-      const int64_t dx = cx - x;
-      const int64_t inside = radius2 - (dx * dx + dy * dy);
-      if (inside <= 0) {  // beyond the radius the angle is 0: the pixel stays
-        std::copy_n(t.in->pixels + (y * n + x) * 4, 4, o);
-        continue;
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    float* o = t.out->pixels + begin * n * 4;
+    for (int64_t y = begin; y < end; ++y) {
+      const int64_t dy = cy - y;
+      for (int64_t x = 0; x < n; ++x, o += 4) {
+        const int64_t dx = cx - x;
+        const int64_t inside = radius2 - (dx * dx + dy * dy);
+        if (inside <= 0) {  // beyond the radius the angle is 0: the pixel stays
+          std::copy_n(t.in->pixels + (y * n + x) * 4, 4, o);
+          continue;
+        }
+        const float w = static_cast<float>(inside) / static_cast<float>(radius2);
+        const float theta = w * w * angle * kDegreesToRadians;
+        const float fdx = static_cast<float>(dx), fdy = static_cast<float>(dy);
+        const float cosine = std::cos(theta), sine = std::sin(theta);
+        sampler.sample(static_cast<float>(cx) - fdx * cosine + fdy * sine,
+                       static_cast<float>(cy) - fdy * cosine - fdx * sine, o);
       }
-      const float w = static_cast<float>(inside) / static_cast<float>(radius2);
-      const float theta = w * w * angle * kDegreesToRadians;
-      const float fdx = static_cast<float>(dx), fdy = static_cast<float>(dy);
-      const float cosine = std::cos(theta), sine = std::sin(theta);
-      sampler.sample(static_cast<float>(cx) - fdx * cosine + fdy * sine,
-                     static_cast<float>(cy) - fdy * cosine - fdx * sine, o);
     }
-  }
+  });
 }
 
 }  // namespace quib

@@ -57,8 +57,9 @@ void executeSolarize(ExecutionContext& c) {
 void executeToneMap(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
+  // One sum in pixel order, so the average is the same to the last bit.
   float sum = 0.0f;
-  mapPixels(*t.in, *t.out, [&](const float* p, float*) { sum += luminance(p); });
+  for (int32_t i = 0; i < t.in->pixelCount; ++i) sum += luminance(t.in->pixels + i * 4);
   const float average = sum / static_cast<float>(t.in->pixelCount);
   // A black image has no average to scale by: it stays black.
   const float scale = average != 0.0f ? c.floatAt(slots::ToneMap::kMidZone) / average : 0.0f;

@@ -6,6 +6,7 @@
 #include "bitmap/generator_common.h"
 #include "bitmap/generators.h"
 #include "bitmap/random.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -47,10 +48,10 @@ void executeGradient(ExecutionContext& c) {
   if (span == 0.0f) span = 0.0001f;
   const float step = (hi - lo) / span;
   const bool diffuse = c.intAt(kErrorDiffusion) != 0;
-  RandomGenerator random(23);
+  // The ramp is accumulated row by row, as stored documents expect.
+  std::vector<float> rowValue(static_cast<size_t>(out->side));
   float v = lo;
   for (int32_t y = 0; y < out->side; ++y) {
-    // The ramp is accumulated row by row, as stored documents expect.
     if (y <= a) {
       v = lo;
     } else if (y >= b) {
@@ -58,12 +59,17 @@ void executeGradient(ExecutionContext& c) {
     } else {
       v = v + step;
     }
-    if (diffuse) {
-      writeDiffusedRow(*out, y, v, random);
-    } else {
-      writeRow(*out, y, v);
-    }
+    rowValue[y] = v;
   }
+  if (diffuse) {
+    // The noise is drawn in pixel order: one row after the other.
+    RandomGenerator random(23);
+    for (int32_t y = 0; y < out->side; ++y) writeDiffusedRow(*out, y, rowValue[y], random);
+    return;
+  }
+  forRowBands(out->side, out->side, [&](int64_t begin, int64_t end) {
+    for (int32_t y = static_cast<int32_t>(begin); y < end; ++y) writeRow(*out, y, rowValue[y]);
+  });
 }
 
 void executePlasma(ExecutionContext& c) {
@@ -86,15 +92,17 @@ void executePlasma(ExecutionContext& c) {
     columnTerm[x] = std::cos(static_cast<float>(x) * k[0] + k[2]) * k[6] +
                     std::cos(static_cast<float>(n - x) * k[1] + k[2]) * k[7];
   }
-  for (int32_t y = 0; y < n; ++y) {
-    const float rowTerm = std::cos(static_cast<float>(y) * k[3] + k[5]) * k[9] +
-                          std::cos(static_cast<float>(n - y) * k[4] + k[5]) * k[10];
-    float* p = out->pixel(0, y);
-    for (int32_t x = 0; x < n; ++x, p += 4) {
-      const float v = columnTerm[x] + rowTerm;
-      writeGrey(p, v < 0.0f ? 0.0f : v);
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    for (int32_t y = static_cast<int32_t>(begin); y < end; ++y) {
+      const float rowTerm = std::cos(static_cast<float>(y) * k[3] + k[5]) * k[9] +
+                            std::cos(static_cast<float>(n - y) * k[4] + k[5]) * k[10];
+      float* p = out->pixel(0, y);
+      for (int32_t x = 0; x < n; ++x, p += 4) {
+        const float v = columnTerm[x] + rowTerm;
+        writeGrey(p, v < 0.0f ? 0.0f : v);
+      }
     }
-  }
+  });
 }
 
 }  // namespace quib

@@ -5,6 +5,7 @@
 
 #include "bitmap/generator_common.h"
 #include "bitmap/generators.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -15,8 +16,12 @@ void executeFill(ExecutionContext& c) {
   // The colour's alpha is not used: a filled bitmap is always opaque.
   alignas(16) const float value[4] = {colour.r, colour.g, colour.b, 1.0f};
   // One 16-byte copy per pixel.
-  float* p = out->pixels;
-  for (int32_t i = 0; i < out->pixelCount; ++i, p += 4) std::memcpy(p, value, sizeof value);
+  float* pixels = out->pixels;
+  const int64_t side = out->side;
+  forRowBands(side, side, [&](int64_t begin, int64_t end) {
+    float* p = pixels + begin * side * 4;
+    for (int64_t i = begin * side; i < end * side; ++i, p += 4) std::memcpy(p, value, sizeof value);
+  });
 }
 
 namespace {
@@ -36,12 +41,14 @@ void executeChecker(ExecutionContext& c) {
   const int32_t n = out->side;
   const int32_t cellWidth = n / checkerCells(c.intAt(kU), n);
   const int32_t cellHeight = n / checkerCells(c.intAt(kV), n);
-  for (int32_t y = 0; y < n; ++y) {
-    const int32_t row = y / cellHeight;
-    for (int32_t x = 0; x < n; ++x) {
-      writeGrey(out->pixel(x, y), ((x / cellWidth + row) & 1) ? 1.0f : 0.0f);
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    for (int32_t y = static_cast<int32_t>(begin); y < end; ++y) {
+      const int32_t row = y / cellHeight;
+      for (int32_t x = 0; x < n; ++x) {
+        writeGrey(out->pixel(x, y), ((x / cellWidth + row) & 1) ? 1.0f : 0.0f);
+      }
     }
-  }
+  });
 }
 
 void executeCircle(ExecutionContext& c) {
