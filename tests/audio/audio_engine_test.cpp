@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio_fixtures.h"
-#include "script/audio/audio_engine.h"
+#include "support/audio/audio_fixtures.h"
+#include "audio/audio_engine.h"
 
 namespace quib {
 namespace {

@@ -1,9 +1,9 @@
-#include "script/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "script/audio/audio_stream.h"
+#include "audio/audio_stream.h"
 
 namespace quib {
 

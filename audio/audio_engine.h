@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/audio_output.h"
-#include "script/audio/memory_decoder.h"
-#include "script/audio/output_limiter.h"
-#include "script/audio/peaking_filter.h"
-#include "script/audio/fft_analyser.h"
+#include "audio/memory_decoder.h"
+#include "audio/output_limiter.h"
+#include "audio/peaking_filter.h"
+#include "audio/fft_analyser.h"
 
 namespace quib {
 
