@@ -34,7 +34,8 @@ class AudioEngine final : public AudioSource {
   // Starts sound on the default output device, or without one where none
   // exists. Later calls keep the output that runs.
   void initialise();
-  void initialiseWithoutDevice();
+  // The null output plays by the clock given (the steady clock by default).
+  void initialiseWithoutDevice(AudioClock clock = steadyAudioClock());
   // Closes the output; streams stay and stand still until render() runs.
   void shutdown();
   bool hasDevice() const;
