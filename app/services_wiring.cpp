@@ -46,7 +46,7 @@ class LiveFrameServices final : public FrameServices {
     readHandwritingPoints();
   }
   void publishTime(float now) override { quib::publishTime(now); }
-  void runFrameScript(const std::string& script) override { scriptHost().run(script); }
+  void runFrameScript(const std::string& script) override { scriptHost().runNamed(script, "frame script"); }
   // The script globals' synchronisation advances the time channels itself.
   void syncScriptGlobals(float) override { quib::syncScriptGlobals(); }
 
