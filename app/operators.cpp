@@ -6,7 +6,9 @@
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
+#include "mesh/slots.h"
 #include "scene/register.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -25,6 +27,8 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      meshSlotNames(),
+      sceneSlotNames(),
   };
 }
 
