@@ -8,7 +8,9 @@
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
+#include "mesh/slots.h"
 #include "scene/register.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -29,6 +31,8 @@ std::vector<SlotNames> allSlotNames() {
   return {
       bitmapSlotNames(),
       gpuSlotNames(),
+      meshSlotNames(),
+      sceneSlotNames(),
   };
 }
 
