@@ -7,6 +7,7 @@
 #include "engine/time_channels.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
+#include "text/font3d.h"
 
 namespace quib {
 
@@ -42,6 +43,7 @@ KPlayer::~KPlayer() {
   const bool current = renderContext.makeCurrent();
   document.clear();
   if (current) loadingScreen().releaseFonts();
+  if (current) fontCache().reset();
   if (services().progress == &progress_) services().progress = nullptr;
   release();
 }

@@ -6,6 +6,7 @@
 #include "material/register.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
+#include "mesh/text_operators.h"
 #include "scene/register.h"
 
 namespace quib {
@@ -17,7 +18,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
   allKnown &= registerMeshDrawingOperators(registry);
   allKnown &= registerMaterialOperators(registry);
   allKnown &= registerSceneOperators(registry);
-  // The text family joins here as it lands.
+  allKnown &= registerTextObjectOperators(registry);
   if (!allKnown) log("Operator registration: a family names a class the catalog lacks.\n");
   return allKnown;
 }
@@ -25,6 +26,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      textObjectSlotNames(),
   };
 }
 
