@@ -182,6 +182,28 @@ void drawIcon(KBaseObject& icon, std::string_view field, const std::array<float,
 
 }  // namespace
 
+std::vector<KListObject::Cell> KListObject::visibleCells() const {
+  std::vector<Cell> cells;
+  const float base = std::floor(scrollPos);
+  if (!(base > -kFarthestLine && base < kFarthestLine)) return cells;
+  const float f = scrollPos - base;
+  const Vec4 scrollStep{scrollVector.x * rowOffset.x, scrollVector.y * rowOffset.y,
+                        scrollVector.z * rowOffset.z, 0};
+  for (int e = 0; e < kElementCount; ++e) {
+    const ListElement& element = elements[e];
+    if (element.type == kElementOff) continue;
+    for (int r = 0; r < visibleElements; ++r) {
+      const int k = static_cast<int>(base) + r;
+      if (k < 0 || k >= lineCount) continue;
+      const std::vector<std::string_view> fields = fieldsOf(k);
+      if (e >= static_cast<int>(fields.size())) continue;
+      const Vec4 at = element.position + rowOffset * static_cast<float>(r) + scrollStep * f;
+      cells.push_back({e, r, k, fields[e], at, rowLook(element, r)});
+    }
+  }
+  return cells;
+}
+
 bool KListObject::Render(ViewFrustum*, int32_t lightIndex, uint8_t skipMaterial, int32_t pass) {
   if (!visible) return false;
   if (showBounds) DrawBounds(&bounds, 0);
@@ -190,35 +212,22 @@ bool KListObject::Render(ViewFrustum*, int32_t lightIndex, uint8_t skipMaterial,
   glPushMatrix();
   glMultMatrixf(world);
   KMaterial& material = this->material ? *this->material.get() : listDefaultMaterial();
-  const float base = std::floor(scrollPos);
-  const float f = scrollPos - base;
-  const bool reachable = base > -kFarthestLine && base < kFarthestLine;
-  const Vec4 scrollStep{scrollVector.x * rowOffset.x, scrollVector.y * rowOffset.y,
-                        scrollVector.z * rowOffset.z, 0};
-  for (int e = 0; e < kElementCount && reachable; ++e) {
-    const ListElement& element = elements[e];
-    if (element.type == kElementOff) continue;
-    for (int r = 0; r < visibleElements; ++r) {
-      const int k = static_cast<int>(base) + r;
-      if (k < 0 || k >= lineCount) continue;
-      const std::vector<std::string_view> fields = fieldsOf(k);
-      if (e >= static_cast<int>(fields.size())) continue;
-      const RowLook look = rowLook(element, r);
-      const Vec4 at = element.position + rowOffset * static_cast<float>(r) + scrollStep * f;
-      if (element.type >= 1 && element.type <= kStyleCount && look.style >= 0 &&
-          look.style < kStyleCount) {
-        const ListTextStyle& style = styles[look.style];
-        std::shared_ptr<KFont3D>& font = fonts[look.style];
-        if (!font) {
-          font = acquireFont(fontTableName(std::clamp(style.font, 0, kFontTableSize - 1)),
-                             style.style & 1, style.style & 2, style.deviation, style.extrusion);
-        }
-        const float p[3] = {at.x, at.y, at.z};
-        drawTextField(material, skipMaterial, lightIndex, look.color, font.get(), fields[e], p,
-                      look, style.alignment);
-      } else if (element.type == kElementIcon && iconTemplate) {
-        drawIcon(*iconTemplate, fields[e], look.color, at, lightIndex, skipMaterial, pass);
+  for (const Cell& cell : visibleCells()) {
+    const int32_t type = elements[cell.element].type;
+    const int style = cell.look.style;
+    if (type >= 1 && type <= kStyleCount && style >= 0 && style < kStyleCount) {
+      const ListTextStyle& s = styles[style];
+      std::shared_ptr<KFont3D>& font = fonts[style];
+      if (!font) {
+        font = acquireFont(fontTableName(std::clamp(s.font, 0, kFontTableSize - 1)), s.style & 1,
+                           s.style & 2, s.deviation, s.extrusion);
       }
+      const float p[3] = {cell.position.x, cell.position.y, cell.position.z};
+      drawTextField(material, skipMaterial, lightIndex, cell.look.color, font.get(), cell.field, p,
+                    cell.look, s.alignment);
+    } else if (type == kElementIcon && iconTemplate) {
+      drawIcon(*iconTemplate, cell.field, cell.look.color, cell.position, lightIndex, skipMaterial,
+               pass);
     }
   }
   glPopMatrix();

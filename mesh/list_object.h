@@ -89,6 +89,20 @@ class KListObject : public KBaseObject {
     float size = 1, tracking = 0, leading = 0;
   };
   RowLook rowLook(const ListElement& element, int row) const;
+
+  // One field as Render draws it: column e of line `line` shown in row
+  // `row` at `position`.
+  struct Cell {
+    int element = 0;
+    int row = 0;
+    int line = 0;
+    std::string_view field;
+    Vec4 position;
+    RowLook look;
+  };
+  // Every field in drawing order: columns, then rows; rows beyond the text
+  // and columns beyond a line's fields are left out.
+  std::vector<Cell> visibleCells() const;
 };
 
 }  // namespace quib
