@@ -79,11 +79,31 @@ bool K3DTextObject::Render(ViewFrustum* frustum, int32_t lightIndex, uint8_t ski
   transform.world.toGL(world);
   glPushMatrix();
   glMultMatrixf(world);
-  const float at[3] = {position.x, position.y, position.z};
-  drawText(font.get(), text.c_str(), at, size, tracking, leading, alignment);
+  drawCompiled();
   glPopMatrix();
   if (look) look->undo();
   return true;
+}
+
+K3DTextObject::Shown K3DTextObject::shownNow() const {
+  return {font.get(), text, size, tracking, leading, alignment, position.x, position.y, position.z};
+}
+
+void K3DTextObject::drawCompiled() {
+  if (!font || font->listBase <= 0) return;
+  const float at[3] = {position.x, position.y, position.z};
+  Shown now = shownNow();
+  if (!list_ || !(shown_ == now)) {
+    if (!list_.generate()) {  // no list to be had: glyph by glyph
+      drawText(font.get(), text.c_str(), at, size, tracking, leading, alignment);
+      return;
+    }
+    glNewList(list_.name(), GL_COMPILE);
+    sendTextTriangles(font.get(), text.c_str(), at, size, tracking, leading, alignment);
+    glEndList();
+    shown_ = std::move(now);
+  }
+  glCallList(list_.name());
 }
 
 void K3DTextObject::UpdateBounds() {

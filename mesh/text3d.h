@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mesh/base_object.h"
+#include "mesh/draw_list.h"
 
 namespace quib {
 
@@ -43,6 +44,24 @@ class K3DTextObject : public KBaseObject {
 
   void setText(const std::string& value);
   void setSize(float value);
+
+ private:
+  // What the compiled list shows.
+  struct Shown {
+    const KFont3D* font = nullptr;
+    std::string text;
+    float size = 0, tracking = 0, leading = 0;
+    int32_t alignment = 0;
+    float x = 0, y = 0, z = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shownNow() const;
+  // The whole text as one list of triangles, compiled on first draw and
+  // again when what it shows changes: one draw however long the text.
+  void drawCompiled();
+
+  DisplayList list_;
+  Shown shown_;
 };
 
 // The look an object of the text family is drawn with: its material, else

@@ -23,17 +23,18 @@ GlyphMetricsFloat metricsOf(const GlyphMesh& mesh) {
   return m;
 }
 
-void compileGlyph(GLuint list, const GlyphMesh& mesh) {
+// One run of triangles: the driver draws a glyph in one go.
+void compileGlyph(GLuint list, const std::vector<GlyphVertex>& triangles, float advance) {
   glNewList(list, GL_COMPILE);
-  if (!mesh.triangles.empty()) {
+  if (!triangles.empty()) {
     glBegin(GL_TRIANGLES);
-    for (const GlyphVertex& v : mesh.triangles) {
+    for (const GlyphVertex& v : triangles) {
       glNormal3f(v.nx, v.ny, v.nz);
       glVertex3f(v.x, v.y, v.z);
     }
     glEnd();
   }
-  glTranslatef(mesh.advance, 0, 0);
+  glTranslatef(advance, 0, 0);
   glEndList();
 }
 
@@ -58,7 +59,8 @@ KFont3D::KFont3D(const char* faceName, bool bold, bool italic, float deviation, 
     if (mesh.failed) ++unfilled;
     glyphs[i] = metricsOf(mesh);
     maxGlyphHeight = std::max(maxGlyphHeight, glyphs[i].blackBoxY);
-    compileGlyph(base + i, mesh);
+    geometry_[i] = mesh.triangles();
+    compileGlyph(base + i, geometry_[i], mesh.advance);
   }
   if (unfilled > 0) log("Outline font %s: %d glyphs could not be filled.\n", faceName, unfilled);
   listBase = static_cast<int32_t>(base);

@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
+
+#include "text/glyph_mesh.h"
 
 namespace quib {
 
@@ -43,6 +46,14 @@ class KFont3D {
 
   // Metrics of a character 32..255.
   const GlyphMetricsFloat& metrics(uint8_t c) const { return glyphs[c - kFirstOutlineChar]; }
+  // What a character's list draws, as triangles in ems: texts that stay put
+  // merge their glyphs into one draw.
+  const std::vector<GlyphVertex>& triangles(uint8_t c) const {
+    return geometry_[c - kFirstOutlineChar];
+  }
+
+ private:
+  std::array<std::vector<GlyphVertex>, kOutlineCharCount> geometry_;
 };
 
 // h = 31 h + c over the name's bytes (sign-extended, 64-bit), then the
@@ -91,5 +102,10 @@ void drawLine(int32_t listBase, const float position[3], float size, float track
 // aligned 0 left, 1 centre, 2 right of position.
 void drawText(const KFont3D* font, const char* text, const float position[3], float size,
               float tracking, float leading, int alignment);
+
+// The same text as drawText places it, sent as one run of GL triangles
+// (for compiling into a single display list).
+void sendTextTriangles(const KFont3D* font, const char* text, const float position[3], float size,
+                       float tracking, float leading, int alignment);
 
 }  // namespace quib

@@ -36,12 +36,27 @@ struct GlyphVertex {
   float nx, ny, nz;
 };
 
+enum class GlyphPrimitiveKind { Triangles, Fan, Strip, QuadStrip };
+
+// One GL primitive's vertices, in GL's order for its kind.
+struct GlyphPrimitive {
+  GlyphPrimitiveKind kind = GlyphPrimitiveKind::Triangles;
+  std::vector<GlyphVertex> vertices;
+};
+
 struct GlyphMesh {
-  std::vector<GlyphVertex> triangles;  // three vertices each, counter-clockwise seen from outside
+  // Fans, strips and triangles as the tessellator gives them for the
+  // faces; one quad strip per smooth run of a contour for the sides. Every
+  // face is counter-clockwise seen from outside.
+  std::vector<GlyphPrimitive> primitives;
   // The black box of the outline (zero for a blank glyph) and the advance.
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   float advance = 0;
   bool failed = false;  // the tessellator refused the outline
+
+  // The primitives as separate triangles, three vertices each.
+  std::vector<GlyphVertex> triangles() const;
+  size_t vertexCount() const;
 };
 
 // Front face, and with an extrusion above 0 the back face and the sides,

@@ -12,7 +12,7 @@ namespace {
 
 bool drawable(uint8_t c) { return c >= kFirstOutlineChar; }
 
-// The length of a line of text: up to '\n', a terminating zero or `limit`.
+// The length of a line of text: up to '\n' or the terminating zero.
 int lineLength(const char* line) {
   const char* end = std::strchr(line, '\n');
   return end ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
@@ -65,25 +65,60 @@ void drawLine(int32_t listBase, const float position[3], float size, float track
   glPopMatrix();
 }
 
-void drawText(const KFont3D* font, const char* text, const float position[3], float size,
-              float tracking, float leading, int alignment) {
-  if (!font || !text || font->listBase <= 0) return;
-  const float startX = alignment == 0 ? position[0] - font->metrics('M').originX * size
-                                      : position[0];
-  float at[3] = {startX, position[1], position[2]};
-  for (const char* line = text;; ) {
+namespace {
+
+// Each line of the text where drawText puts it: split at '\n', aligned,
+// each following the last by size + leading downwards.
+template <typename DrawLine>
+void forEachLine(const KFont3D& font, const char* text, const float position[3], float size,
+                 float tracking, float leading, int alignment, DrawLine draw) {
+  const float startX = alignment == 0 ? position[0] - font.metrics('M').originX * size : position[0];
+  float y = position[1];
+  for (const char* line = text;;) {
     const int length = lineLength(line);
     const int gaps = length < 2 ? 0 : length - 1;
-    const float width = textWidth(*font, line, length);
+    const float width = textWidth(font, line, length);
     float offset = 0;
     if (alignment == 1) offset = (-width - tracking * gaps) / 2;
     if (alignment == 2) offset = -width - tracking * gaps;
-    const float lineAt[3] = {at[0] + size * offset, at[1], at[2]};
-    drawLine(font->listBase, lineAt, size, tracking, line, length);
+    const float lineAt[3] = {startX + size * offset, y, position[2]};
+    draw(lineAt, line, length);
     if (line[length] != '\n') break;
     line += length + 1;
-    at[1] -= size + leading;
+    y -= size + leading;
   }
+}
+
+}  // namespace
+
+void drawText(const KFont3D* font, const char* text, const float position[3], float size,
+              float tracking, float leading, int alignment) {
+  if (!font || !text || font->listBase <= 0) return;
+  forEachLine(*font, text, position, size, tracking, leading, alignment,
+              [&](const float at[3], const char* line, int length) {
+                drawLine(font->listBase, at, size, tracking, line, length);
+              });
+}
+
+void sendTextTriangles(const KFont3D* font, const char* text, const float position[3], float size,
+                       float tracking, float leading, int alignment) {
+  if (!font || !text || font->listBase <= 0) return;
+  glBegin(GL_TRIANGLES);
+  forEachLine(*font, text, position, size, tracking, leading, alignment,
+              [&](const float at[3], const char* line, int length) {
+                float pen = 0;  // in glyph units, as the lists move it
+                for (int i = 0; i < length; ++i) {
+                  const auto c = static_cast<uint8_t>(line[i]);
+                  if (!drawable(c)) continue;
+                  for (const GlyphVertex& v : font->triangles(c)) {
+                    glNormal3f(v.nx, v.ny, v.nz);
+                    glVertex3f(at[0] + size * (pen + v.x), at[1] + size * v.y, at[2] + v.z);
+                  }
+                  pen += font->metrics(c).cellIncX;
+                  if (tracking != 0) pen += tracking;
+                }
+              });
+  glEnd();
 }
 
 }  // namespace quib

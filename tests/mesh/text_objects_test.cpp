@@ -121,6 +121,52 @@ TEST_F(TextObjects, RendersInEveryPassAndNothingWhenHidden) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The object draws its whole text as one compiled list; it must look
+// exactly as the glyph lists draw it, and follow changes to the text.
+TEST_F(TextObjects, TheCompiledTextLooksLikeTheGlyphLists) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1, 15, -8, 3, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  K3DTextObject t("Arial", false, false, 0.01f, 0.3f);
+  t.tracking = 0.1f;
+  t.leading = 0.5f;
+  t.alignment = 1;
+  t.position = {7, 0, 0, 0};
+  t.setText("Quib\n\x01" "fonts");
+  t.setSize(2);
+  KMaterial unlit;
+  unlit.lightMode = 0;
+  t.material.reset(new KMaterial(unlit));
+  auto frame = [&](bool glyphLists) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (glyphLists) {
+      unlit.apply(0);
+      const float at[3] = {7, 0, 0};
+      drawText(t.font.get(), t.text.c_str(), at, 2, 0.1f, 0.5f, 1);
+      unlit.restore();
+    } else {
+      t.Render(nullptr, 0, 0, 0);
+    }
+    return test::readBack();
+  };
+  const RgbaImage lists = frame(true), compiled = frame(false);
+  int differing = 0, lit = 0;
+  for (size_t i = 0; i < lists.pixels.size(); i += 4) {
+    lit += lists.pixels[i] > 0 ? 1 : 0;
+    differing += std::abs(lists.pixels[i] - compiled.pixels[i]) > 8 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 1000);
+  EXPECT_LE(differing, 10);  // edge pixels may round differently
+  t.setText("Quib");
+  const RgbaImage shorter = frame(false);
+  int litNow = 0;
+  for (size_t i = 0; i < shorter.pixels.size(); i += 4) litNow += shorter.pixels[i] > 0 ? 1 : 0;
+  EXPECT_LT(litNow, lit * 3 / 4);
+}
+
 // Lists.
 
 // One text column, no highlights.

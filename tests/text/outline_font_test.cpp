@@ -82,10 +82,9 @@ Key keyOf(const GlyphVertex& v) { return {v.x, v.y, v.z}; }
 // and its reverse once.
 bool closedAndConsistent(const GlyphMesh& mesh) {
   std::map<std::pair<Key, Key>, int> edges;
-  for (size_t i = 0; i < mesh.triangles.size(); i += 3) {
-    for (int k = 0; k < 3; ++k) {
-      ++edges[{keyOf(mesh.triangles[i + k]), keyOf(mesh.triangles[i + (k + 1) % 3])}];
-    }
+  const std::vector<GlyphVertex> t = mesh.triangles();
+  for (size_t i = 0; i < t.size(); i += 3) {
+    for (int k = 0; k < 3; ++k) ++edges[{keyOf(t[i + k]), keyOf(t[i + (k + 1) % 3])}];
   }
   for (const auto& [edge, count] : edges) {
     if (count != 1) return false;
@@ -97,8 +96,9 @@ bool closedAndConsistent(const GlyphMesh& mesh) {
 
 // Each triangle's winding agrees with its vertices' normals.
 bool windingFollowsNormals(const GlyphMesh& mesh) {
-  for (size_t i = 0; i < mesh.triangles.size(); i += 3) {
-    const GlyphVertex &a = mesh.triangles[i], &b = mesh.triangles[i + 1], &c = mesh.triangles[i + 2];
+  const std::vector<GlyphVertex> t = mesh.triangles();
+  for (size_t i = 0; i < t.size(); i += 3) {
+    const GlyphVertex &a = t[i], &b = t[i + 1], &c = t[i + 2];
     const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
     const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
     const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
@@ -111,8 +111,9 @@ bool windingFollowsNormals(const GlyphMesh& mesh) {
 
 // Is (x, y) covered by a front triangle (z = 0, facing +z)?
 bool frontCovers(const GlyphMesh& mesh, float x, float y) {
-  for (size_t i = 0; i < mesh.triangles.size(); i += 3) {
-    const GlyphVertex &a = mesh.triangles[i], &b = mesh.triangles[i + 1], &c = mesh.triangles[i + 2];
+  const std::vector<GlyphVertex> t = mesh.triangles();
+  for (size_t i = 0; i < t.size(); i += 3) {
+    const GlyphVertex &a = t[i], &b = t[i + 1], &c = t[i + 2];
     if (a.nz != 1 || b.nz != 1 || c.nz != 1) continue;
     auto side = [x, y](const GlyphVertex& p, const GlyphVertex& q) {
       return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
@@ -128,7 +129,7 @@ TEST_F(Glyphs, TheLetterIIsAClosedPrismAsWideAsTheFaceSays) {
   EXPECT_EQ(shape.contours[0].size(), 4u);
   const GlyphMesh mesh = extruder.extrude(shape, 0.25f);
   ASSERT_FALSE(mesh.failed);
-  EXPECT_EQ(mesh.triangles.size(), 3u * (2 + 2 + 4 * 2));  // front, back, four sides
+  EXPECT_EQ(mesh.triangles().size(), 3u * (2 + 2 + 4 * 2));  // front, back, four sides
   EXPECT_TRUE(closedAndConsistent(mesh));
   EXPECT_TRUE(windingFollowsNormals(mesh));
   const auto box = freetypeBox('I');
@@ -137,7 +138,7 @@ TEST_F(Glyphs, TheLetterIIsAClosedPrismAsWideAsTheFaceSays) {
   EXPECT_NEAR(mesh.maxY, box[3], 1e-6);
   EXPECT_NEAR(mesh.advance, face->handle()->glyph->advance.x / 2048.0, 1e-6);
   float lowest = 0, highest = -1;
-  for (const GlyphVertex& v : mesh.triangles) {
+  for (const GlyphVertex& v : mesh.triangles()) {
     lowest = std::min(lowest, v.z);
     highest = std::max(highest, v.z);
   }
@@ -166,9 +167,9 @@ TEST_F(Glyphs, TheLetterOHasAHoleAndFollowsTheDeviation) {
 
 TEST_F(Glyphs, FlatGlyphsHaveOnlyTheirFrontAndBlanksNothing) {
   const GlyphMesh flat = extruder.extrude(glyphShape(*face, 'I', 0.01f), 0);
-  EXPECT_EQ(flat.triangles.size(), 6u);
+  EXPECT_EQ(flat.triangles().size(), 6u);
   const GlyphMesh blank = extruder.extrude(glyphShape(*face, ' ', 0.01f), 1);
-  EXPECT_TRUE(blank.triangles.empty());
+  EXPECT_TRUE(blank.primitives.empty());
   EXPECT_GT(blank.advance, 0.2f);
   EXPECT_EQ(blank.maxX - blank.minX, 0);
 }
