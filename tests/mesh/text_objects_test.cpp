@@ -4,7 +4,6 @@
 
 #include "gpu/ktexture.h"
 #include "material/kmaterial.h"
-#include "material/slot_hooks.h"
 #include "mesh/list_object.h"
 #include "mesh/text3d.h"
 #include "mesh/text_operators.h"
@@ -28,10 +27,6 @@ TEST(Tesselation, GivesTheDeviation) {
 
 class TextObjects : public test::GLTest {
  protected:
-  void SetUp() override {
-    test::GLTest::SetUp();
-    installMaterialSlotHooks();
-  }
   void TearDown() override { fontCache().reset(); }
   K3DTextObject* text() { return static_cast<K3DTextObject*>(call.output.at(0)); }
   OperatorCall call;
