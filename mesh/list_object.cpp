@@ -192,9 +192,12 @@ std::vector<KListObject::Cell> KListObject::visibleCells() const {
   for (int e = 0; e < kElementCount; ++e) {
     const ListElement& element = elements[e];
     if (element.type == kElementOff) continue;
-    for (int r = 0; r < visibleElements; ++r) {
-      const int k = static_cast<int>(base) + r;
-      if (k < 0 || k >= lineCount) continue;
+    // Only rows that show a line: a huge row count costs nothing.
+    const int first = static_cast<int>(base);
+    const int from = std::max(0, -first);
+    const int to = static_cast<int>(std::min<int64_t>(visibleElements, int64_t{lineCount} - first));
+    for (int r = from; r < to; ++r) {
+      const int k = first + r;
       const std::vector<std::string_view> fields = fieldsOf(k);
       if (e >= static_cast<int>(fields.size())) continue;
       const Vec4 at = element.position + rowOffset * static_cast<float>(r) + scrollStep * f;

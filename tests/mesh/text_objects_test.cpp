@@ -215,6 +215,12 @@ TEST(ListCells, AFractionalScrollShowsTheNextLinesShifted) {
   EXPECT_EQ(list.visibleCells().front().line, 0);
   list.scrollPos = 1e30f;
   EXPECT_TRUE(list.visibleCells().empty());
+  list.scrollPos = -3;  // rows before the text are left out too
+  list.visibleElements = INT32_MAX;
+  const auto all = list.visibleCells();
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_EQ(all.front().row, 3);
+  EXPECT_EQ(all.front().line, 0);
 }
 
 TEST(ListCells, HoverWeighsTwoRowsAndStylesTheNearest) {
