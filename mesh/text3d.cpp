@@ -58,6 +58,7 @@ void K3DTextObject::CopyTo(KBaseObject* destination, uint32_t mask) {
   copyBasePart(*destination, effective);
   auto& d = static_cast<K3DTextObject&>(*destination);
   d.font = font;
+  d.shown_ = Shown{};  // a new font may sit where a freed one was: compile afresh
   d.text = text;
   d.position = position;
   d.size = size;
