@@ -27,6 +27,9 @@ struct Options {
   std::string screenshot;
   bool log = false;
   std::vector<NodeExport> exports;
+  // Millions of interpreter instructions a frame or node script may run
+  // (setup scripts at load: ten times as many); the default when unset.
+  std::optional<uint32_t> scriptBudget;
 };
 
 // Parses argv (argv[0] is the program). defaultDocument is the document
