@@ -14,6 +14,7 @@
 #include "app/services_wiring.h"
 #include "engine/log.h"
 #include "engine/services.h"
+#include "platform/stop_signals.h"
 #include "platform/video.h"
 #include "script/script_host.h"
 
@@ -72,6 +73,7 @@ int runPlayer(int argc, const char* const* argv) {
     log("No document at %s.\n", options->documentPath.c_str());
     return 0;
   }
+  installStopSignals();  // before the video library, which then keeps them
   if (options->headless) preferOffscreenVideo();
   VideoSession video;
   if (!video.ok()) return 0;
