@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/log.h"
+#include "engine/memory_budget.h"
+#include "engine/node.h"
 
 namespace quib {
 
@@ -18,12 +20,21 @@ float* allocateFloats(int64_t count) {
       ::operator new[](static_cast<size_t>(count) * sizeof(float), kAlignment, std::nothrow));
 }
 
-void freeFloats(float* p) {
-  if (p) ::operator delete[](p, kAlignment);
+// Frees count floats from allocateFloats and gives their bytes back to the budget.
+void freeFloats(float* p, int64_t count) {
+  if (!p) return;
+  ::operator delete[](p, kAlignment);
+  memoryBudget().give(count * static_cast<int64_t>(sizeof(float)));
 }
 
-// Storage for a side, or null (with a log line) when the side is refused or
-// the allocator fails. Sizes are computed in 64 bits.
+const char* executingNodeLabel() {
+  const OperatorNode* node = executionContext().node;
+  return node ? node->label.c_str() : "(no node)";
+}
+
+// Storage for a side, or null (with a log line) when the side is refused,
+// does not fit the memory budget or the allocator fails. Sizes are
+// computed in 64 bits.
 float* storageForSide(int32_t side) {
   if (side < 0 || side > kLargestSide) {
     log("Bitmap: side %d refused (largest is %d)", side, kLargestSide);
@@ -31,15 +42,26 @@ float* storageForSide(int32_t side) {
   }
   const int64_t count = static_cast<int64_t>(side) * side * 4;
   if (count == 0) return nullptr;
+  const int64_t bytes = count * static_cast<int64_t>(sizeof(float));
+  MemoryBudget& budget = memoryBudget();
+  if (!budget.take(bytes)) {
+    log("Bitmap: side %d of node \"%s\" refused: %lld MiB more would pass the memory limit of %lld MiB",
+        side, executingNodeLabel(), static_cast<long long>(bytes >> 20),
+        static_cast<long long>(budget.limit() >> 20));
+    return nullptr;
+  }
   float* p = allocateFloats(count);
-  if (!p) log("Bitmap: out of memory for side %d", side);
+  if (!p) {
+    budget.give(bytes);
+    log("Bitmap: out of memory for side %d", side);
+  }
   return p;
 }
 
 }  // namespace
 
 void Bitmap::release() {
-  freeFloats(pixels);
+  freeFloats(pixels, valueCount);
   pixels = nullptr;
 }
 
@@ -74,10 +96,11 @@ void Bitmap::resizeTo(int32_t newSide) {
   }
   float* old = pixels;
   const int32_t oldSide = side;
+  const int32_t oldValueCount = valueCount;
   pixels = storage;
   setSide(newSide);
   place(old, oldSide, 0, 0, newSide, newSide, false);
-  freeFloats(old);
+  freeFloats(old, oldValueCount);
 }
 
 void Bitmap::clear() {
