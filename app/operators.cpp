@@ -1,12 +1,16 @@
 #include "app/operators.h"
 
 #include "bitmap/register.h"
+#include "bitmap/slots.h"
 #include "engine/log.h"
 #include "gpu/register.h"
-#include "material/register.h"
+#include "gpu/slots.h"
+#include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
+#include "mesh/slots.h"
 #include "scene/register.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -25,6 +29,10 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      bitmapSlotNames(),
+      gpuSlotNames(),
+      meshSlotNames(),
+      sceneSlotNames(),
   };
 }
 

@@ -17,7 +17,9 @@ std::optional<NodeExport> parseExport(const std::string& text) {
   return NodeExport{text.substr(0, equals), text.substr(equals + 1)};
 }
 
-// The original options, in their order, with their texts.
+// The short options (-d, -w, -h, -x, -y, -p, -f) in this order and with
+// these help texts, as hosts and launch scripts know them; the long-only
+// additions follow.
 struct OriginalArgs {
   TCLAP::ValueArg<std::string> demofile;
   TCLAP::ValueArg<uint32_t> width, height, posx, posy, port;

@@ -1,4 +1,5 @@
-// The command line: the original options and our long-only additions.
+// The command line: the short options (-d, -w, -h, -x, -y, -p, -f) and the
+// long-only additions.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,9 @@ struct OperatorNode;
 class ScriptService {
  public:
   virtual ~ScriptService() = default;
-  virtual void start() {}                              // loader step 12
+  // Once per load, after the nodes are built and linked and before the
+  // host link, the audio library and the setup scripts.
+  virtual void start() {}
   virtual int run(const std::string& chunk) { return 0; }
   // A setup script at load (number 1 or 2); it may run longer than a frame's chunk.
   virtual int runSetupScript(const std::string& chunk, int number) { return run(chunk); }

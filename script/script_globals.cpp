@@ -73,6 +73,10 @@ void publishTime(float t) {
 
 void advanceChannels() { timeChannels().advanceAll(scriptGlobals().presentationTime); }
 
+// After the frame script, in this order: the time tables into the channels,
+// the scripts' update flags cleared, the requests to the host (display
+// mode, phone state, message), the script log, the music slots, and last
+// the time channels advanced to the presentation time.
 void syncScriptGlobals() {
   ScriptGlobals& globals = scriptGlobals();
   applyTimeTables(globals);

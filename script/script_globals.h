@@ -28,7 +28,8 @@ struct ScriptGlobals {
   int currentLength = 0, targetLength = 0, speedLength = 0;
 
   HostRequests* host = nullptr;  // null: requests are dropped with a log line
-  // Step 9 of the synchronisation: the music slots (set by the player).
+  // The music slots (set by the player); synchronised after the script log
+  // and before the time channels advance.
   std::function<void()> musicSync;
 
   void reset() { *this = ScriptGlobals{}; }

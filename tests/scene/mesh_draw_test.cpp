@@ -10,28 +10,22 @@
 #include "gpu/ktexture.h"
 #include "material/kmaterial.h"
 #include "material/kshader.h"
-#include "material/slot_hooks.h"
 #include "mesh/draw_frustum.h"
 #include "mesh/mesh_options.h"
+#include "mesh/slots.h"
 #include "platform/gl.h"
 #include "scene/kcamera.h"
 #include "scene_fixtures.h"
 #include "support/gl_fixture.h"
+#include "support/slot_values.h"
 
 namespace quib {
 namespace {
-
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 class MeshDraw : public test::GLTest {
  protected:
   void SetUp() override {
     test::GLTest::SetUp();
-    installMaterialSlotHooks();
     // Looking down from z = 10 at the origin: +x right, +y up.
     KCamera camera;
     camera.set({0, 0, 10}, {0, -90, 0});
@@ -79,10 +73,11 @@ TEST_F(MeshDraw, InstancesOutsideTheViewAreSkipped) {
   EXPECT_TRUE(single->Render(nullptr, 0, 0, 0));  // no frustum: everything is in view
 }
 
+using namespace slots::MeshOptions;
+
 class MeshOptions : public MeshDraw {
  protected:
-  // Mesh Options' thirteen slots from their catalog reference values.
-  std::vector<uint32_t> values{static_cast<uint32_t>(-1), 1, 1, 0, 0, bits(0), bits(0), 0, 0, 0, 1, 0, 0};
+  test::SlotValues values = test::SlotValues::referenceOf("Mesh Options");
   void run(ObjectList& input, ObjectList& output) {
     ExecutionContext context;
     context.currentValues = values.data();
@@ -101,7 +96,7 @@ TEST_F(MeshOptions, SmoothingAngleInDegrees181MeansEveryNeighbour) {
                        Case{-1, 1.2199851f}}) {
     ObjectList input, output;
     input.append(test::unitCube());
-    values[0] = static_cast<uint32_t>(c.degrees);
+    values.set(kSmoothingAngle, c.degrees);
     run(input, output);
     auto* mesh = asMesh(output.at(0));
     ASSERT_NE(mesh, nullptr);
@@ -118,8 +113,10 @@ TEST_F(MeshOptions, FlagsAndDisplaySwitchesReachEveryObject) {
   ObjectList input, output;
   input.append(test::unitCube());
   input.append(test::unitCube());
-  values = {static_cast<uint32_t>(-1), 0, 0, 0, 1, bits(2.5f), bits(1.5f), 1, 1,
-            static_cast<uint32_t>(-7), 0, 1, 1};
+  values.set(kReceiveShadow, 0).set(kCastShadow, 0).set(kOcclusionQuery, 1);
+  values.setFloat(kPolygonOffset, 2.5f).setFloat(kPolygonOffsetMultiplier, 1.5f);
+  values.set(kScreenAlign, 1).set(kDepthSort, 1).set(kZIndex, -7).set(kVisibility, 0);
+  values.set(kShowBoundingVolumes, 1).set(kShowNormals, 1);
   run(input, output);
   ASSERT_EQ(output.count(), 2);
   for (int i = 0; i < 2; ++i) {
@@ -142,7 +139,7 @@ TEST_F(MeshOptions, SideTwiceRestoresTheNormalsAndRecompilesEachTime) {
   ObjectList input, output;
   input.append(test::unitCube());
   const KObject& source = *asMesh(input.at(0));
-  values[3] = 1;
+  values.set(kSide, 1);
   run(input, output);
   KObject& mesh = *asMesh(output.at(0));
   EXPECT_EQ(mesh.flipped, 1);
@@ -154,7 +151,7 @@ TEST_F(MeshOptions, SideTwiceRestoresTheNormalsAndRecompilesEachTime) {
   EXPECT_FALSE(mesh.listDirty);
   EXPECT_TRUE(mesh.displayList);
 
-  values[3] = 0;
+  values.set(kSide, 0);
   run(input, output);
   EXPECT_EQ(mesh.flipped, 0);
   EXPECT_TRUE(mesh.listDirty);
@@ -188,7 +185,7 @@ struct TexturedCube {
     const uint8_t texels[16] = {};
     texture.upload2D(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, false, true, texels, 0, false);
     texture.mappingChannel = mappingChannel;
-    mesh->material.reset(new KMaterial());
+    mesh->material = std::make_unique<KMaterial>();
     mesh->material->setTexture(&texture, 2);
   }
 };
@@ -218,7 +215,7 @@ TEST_F(MeshDraw, DisplayListIsCompiledAgainWhenItsCaptureChanges) {
 TEST_F(MeshDraw, TangentFrameOnlyForAShaderThatNamesAChannel) {
   TexturedCube cube(1);
   cube.mesh->material.reset();
-  cube.mesh->shader.reset(createShader(kShaderPlain));
+  cube.mesh->shader = createShader(kShaderPlain);
   ASSERT_EQ(cube.mesh->shader->tangentChannel, -1);
   ASSERT_TRUE(cube.mesh->Render(&frustum, 0, 0, 0));
   EXPECT_EQ(cube.mesh->tangentsOn, 0);
@@ -236,9 +233,9 @@ TEST_F(MeshDraw, TangentFrameOnlyForAShaderThatNamesAChannel) {
 // far one. Half transparent, without depth writes.
 struct LayeredSquares {
   std::unique_ptr<KObject> mesh =
-      test::meshOf({{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
-                    {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
-                   {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}});
+      test::withNormals(test::meshOf({{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
+                                      {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+                                     {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}}));
   KTexture texture;
   LayeredSquares() {
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
@@ -248,7 +245,7 @@ struct LayeredSquares {
       const float u = f < 2 ? 0.25f : 0.75f;
       for (int k = 0; k < 3; ++k) mesh->uvChannels[0]->uv.push_back({u, 0.25f, 0, 0});
     }
-    mesh->material.reset(new KMaterial());
+    mesh->material = std::make_unique<KMaterial>();
     KMaterial& m = *mesh->material.get();
     m.lightMode = 0;
     m.diffuse = {1, 1, 1, 0.5f};
@@ -290,7 +287,7 @@ TEST_F(MeshDraw, ScreenAlignedMeshesFaceTheViewer) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto square = test::squareMesh(2, 0);
     square->screenAlign = align;
-    square->material.reset(new KMaterial());
+    square->material = std::make_unique<KMaterial>();
     square->material->lightMode = 0;
     ASSERT_TRUE(square->Render(&frustum, 0, 0, 0));
     const RgbaImage image = test::readBack();

@@ -1,34 +1,21 @@
 // "Material" and "Set Material".
 #include <algorithm>
 
+#include "engine/catalog.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "gpu/ktexture.h"
-#include "material/assign.h"
 #include "material/kmaterial.h"
 #include "material/kshader.h"
-#include "material/operators.h"
+#include "mesh/material_operators.h"
 #include "mesh/object_list.h"
+#include "mesh/slots.h"
 
 namespace quib {
 
 namespace {
 
-enum MaterialSlots {
-  kAmbient = 0,
-  kDiffuse,
-  kSpecular,
-  kSpecularExponent,
-  kTransparency,
-  kLightMode,
-  kBlend,
-  kDepthTest,
-  kDepthWrite,
-  kCulling,
-  kWireframe,
-  kAlphaTest,
-  kThreshold,
-};
+using namespace slots::Material;
 
 KMaterial materialFromParameters(ExecutionContext& context) {
   KMaterial m;
@@ -46,9 +33,14 @@ KMaterial materialFromParameters(ExecutionContext& context) {
   m.state.cullMode = context.intAt(kCulling);
   m.state.wireframe = context.intAt(kWireframe) != 0;
   m.state.alphaTest = context.intAt(kAlphaTest);
-  m.state.alphaThreshold = static_cast<float>(context.intAt(kThreshold)) / 255.0f;
+  m.state.alphaThreshold = static_cast<float>(context.intAt(kTreshhold)) / 255.0f;
   return m;
 }
+
+constexpr OperatorBinding kMaterialOperators[] = {
+    {"Material", executeMaterial},
+    {"Set Material", executeSetMaterial},
+};
 
 }  // namespace
 
@@ -74,6 +66,10 @@ void executeSetMaterial(ExecutionContext& context) {
   CopyInputs(*first, *output, 0);
   if (source.material) assignMaterial(*output, *source.material.get());
   if (source.shader) assignShader(*output, *source.shader.get());
+}
+
+bool registerMaterialOperators(OperatorRegistry& registry) {
+  return bindOperators(registry, kMaterialOperators, "Material");
 }
 
 }  // namespace quib

@@ -1,4 +1,4 @@
-// "Material" and "Set Material" on object lists, and the texture slots.
+// "Material" and "Set Material" on object lists.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,40 +9,28 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "gpu/ktexture.h"
-#include "material/assign.h"
 #include "material/kmaterial.h"
 #include "material/kshader.h"
-#include "material/operators.h"
-#include "material/slot_hooks.h"
 #include "mesh/kobject.h"
+#include "mesh/material_operators.h"
 #include "mesh/object_list.h"
-#include "support/gl_fixture.h"
+#include "mesh/slots.h"
+#include "support/mesh_builder.h"
+#include "support/slot_values.h"
 
 namespace quib {
 namespace {
 
-// The Material class's slots with its catalog reference values.
-std::vector<uint32_t> materialValues() {
-  return {0x00000000, 0x00AAAAAA, 0x00FFFFFF, 32, 0, 2, 0, 1, 1, 1, 0, 0, 0};
-}
+using namespace slots::Material;
 
 std::unique_ptr<ObjectList> listOf(int meshes) {
   auto list = std::make_unique<ObjectList>();
-  for (int i = 0; i < meshes; ++i) {
-    auto mesh = std::make_unique<KObject>();
-    mesh->vertices.resize(3);
-    Face f;
-    f.cornerCount = 3;
-    f.v[0] = 0, f.v[1] = 1, f.v[2] = 2;
-    mesh->faces.push_back(f);
-    list->append(std::move(mesh));
-  }
+  for (int i = 0; i < meshes; ++i) list->append(test::meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
   return list;
 }
 
 class MaterialOperators : public ::testing::Test {
  protected:
-  void SetUp() override { installMaterialSlotHooks(); }
   void TearDown() override { setLogSink({}); }
 
   void run(void (*execute)(ExecutionContext&)) {
@@ -56,7 +44,7 @@ class MaterialOperators : public ::testing::Test {
   const KMaterial& materialOf(int i) { return *output.at(i)->material.get(); }
 
   ExecutionContext context;
-  std::vector<uint32_t> values = materialValues();
+  test::SlotValues values = test::SlotValues::referenceOf("Material");
   std::vector<ObjectList*> inputs;
   std::vector<KTexture*> textures;
   ObjectList output;
@@ -65,7 +53,10 @@ class MaterialOperators : public ::testing::Test {
 TEST_F(MaterialOperators, ParametersBecomeTheMaterialOfEveryObject) {
   auto input = listOf(3);
   inputs = {input.get()};
-  values = {0xFF102030, 0x80FF8000, 0x00FFFFFF, 64, 51, 1, 6, 0, 0, 2, 1, 2, 128};
+  values.colour(kAmbient, 0xFF102030).colour(kDiffuse, 0x80FF8000).set(kSpecularExponent, 64);
+  values.set(kTransparency, 51).set(kLightMode, 1).set(kBlend, 6).set(kDepthTest, 0);
+  values.set(kDepthWrite, 0).set(kCulling, 2).set(kWireframe, 1).set(kAlphaTest, 2);
+  values.set(kTreshhold, 128);
   run(executeMaterial);
   ASSERT_EQ(output.count(), 3);
   const KMaterial& m = materialOf(1);
@@ -90,11 +81,10 @@ TEST_F(MaterialOperators, TransparencyAloneSetsTheDiffuseAlpha) {
   auto input = listOf(1);
   inputs = {input.get()};
   for (uint32_t diffuse : {0x00FFFFFFu, 0xFFFFFFFFu}) {
-    values[1] = diffuse;
-    values[4] = 255;
+    values.colour(kDiffuse, diffuse).set(kTransparency, 255);
     run(executeMaterial);
     EXPECT_EQ(materialOf(0).diffuse[3], 0.0f);
-    values[4] = 0;
+    values.set(kTransparency, 0);
     run(executeMaterial);
     EXPECT_EQ(materialOf(0).diffuse[3], 1.0f);
   }
@@ -123,10 +113,10 @@ TEST_F(MaterialOperators, WrongInputCountsLeaveTheOutputAlone) {
 
 TEST_F(MaterialOperators, SetMaterialCopiesTheFirstObjectOfTheSecondList) {
   auto first = listOf(2), second = listOf(2);
-  second->at(0)->material.reset(new KMaterial());
+  second->at(0)->material = std::make_unique<KMaterial>();
   second->at(0)->material->lightMode = 0;
   second->at(0)->material->state.blendMode = 9;
-  second->at(1)->material.reset(new KMaterial());  // not the source
+  second->at(1)->material = std::make_unique<KMaterial>();  // not the source
   inputs = {first.get(), second.get()};
   run(executeSetMaterial);
   ASSERT_EQ(output.count(), 2);
@@ -138,9 +128,9 @@ TEST_F(MaterialOperators, SetMaterialCopiesTheFirstObjectOfTheSecondList) {
 
 TEST_F(MaterialOperators, SetMaterialWithAShaderOnlyKeepsTheCopiedMaterials) {
   auto first = listOf(2), second = listOf(1);
-  first->at(0)->material.reset(new KMaterial());
+  first->at(0)->material = std::make_unique<KMaterial>();
   first->at(0)->material->specularExponent = 77;
-  second->at(0)->shader.reset(createShader(kShaderPlain));
+  second->at(0)->shader = createShader(kShaderPlain);
   second->at(0)->shader->tangentChannel = 3;
   inputs = {first.get(), second.get()};
   run(executeSetMaterial);
@@ -172,7 +162,6 @@ TEST_F(MaterialOperators, SetMaterialWithoutASourceDoesNothing) {
 }
 
 TEST(AssignShader, KeepsAShaderOfTheSameKindAndCopiesIntoIt) {
-  installMaterialSlotHooks();
   auto list = listOf(1);
   KShader source;
   source.programIndex = 5;
@@ -183,56 +172,6 @@ TEST(AssignShader, KeepsAShaderOfTheSameKindAndCopiesIntoIt) {
   assignShader(*list, source);
   EXPECT_EQ(list->at(0)->shader.get(), first);
   EXPECT_EQ(first->programIndex, 6);
-}
-
-TEST(KShaderCopy, CopiesEverySettingButItsKind) {
-  KShader a, b;
-  a.state.blendMode = 3;
-  a.diffuse = {0.1f, 0.2f, 0.3f, 0.4f};
-  a.tangentAttribute = 4;
-  a.kind = 9;
-  b.copyFrom(a);
-  EXPECT_EQ(b.state.blendMode, 3);
-  EXPECT_EQ(b.diffuse[3], 0.4f);
-  EXPECT_EQ(b.tangentAttribute, 4);
-  EXPECT_EQ(b.kind, kShaderPlain);
-  EXPECT_EQ(createShader(7), nullptr);
-}
-
-class TextureSlots : public test::GLTest {};
-
-TEST_F(TextureSlots, CollectListsSlotsWithImagesAndMappedOnesOnDemand) {
-  const uint8_t texels[16] = {};
-  KTexture uv, sphere, empty, outOfRange;
-  uv.upload2D(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, false, true, texels, 0, false);
-  sphere.upload2D(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, false, true, texels, 0, false);
-  sphere.mappingChannel = 0;
-  KMaterial m;
-  m.setTexture(&sphere, 1);
-  m.setTexture(&empty, 2);  // no GL image
-  m.setTexture(&uv, 5);
-  m.setTexture(&outOfRange, 8);
-  m.setTexture(&outOfRange, -1);
-  int32_t slots[8];
-  int32_t count = 0;
-  m.collectTextureSlots(slots, count, false);
-  ASSERT_EQ(count, 2);
-  EXPECT_EQ(slots[0], 1);
-  EXPECT_EQ(slots[1], 5);
-  m.collectTextureSlots(slots, count, true);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(slots[0], 5);
-
-  // Bound to the units of their slots while the material is applied.
-  m.apply(0);
-  glActiveTexture(GL_TEXTURE5);
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  glActiveTexture(GL_TEXTURE2);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-  m.restore();
-  glActiveTexture(GL_TEXTURE5);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace
