@@ -13,7 +13,10 @@
 #include "app/options.h"
 #include "app/services_wiring.h"
 #include "engine/log.h"
+#include "engine/memory_budget.h"
 #include "engine/services.h"
+#include "platform/stop_signals.h"
+#include "platform/system_memory.h"
 #include "platform/video.h"
 #include "script/script_host.h"
 
@@ -37,6 +40,15 @@ void loadWithLoadingScreen(KPlayer& player, const std::string& path) {
   screen.counter = 0;
   player.prepareFirstFrame();
   screen.loading = false;
+}
+
+void limitMemory(const Options& options) {
+  const int64_t machine = physicalMemoryBytes();
+  if (options.memoryLimit) {
+    memoryBudget().setLimit(static_cast<int64_t>(*options.memoryLimit) << 20);
+  } else if (machine > 0) {
+    memoryBudget().setLimit(machine / 2);
+  }
 }
 
 int play(const Options& options, FrameServices& frameServices) {
@@ -68,10 +80,12 @@ int runPlayer(int argc, const char* const* argv) {
   if (options->log) setLogSink(logToStderr);
   services().port = static_cast<int>(options->port);
   if (options->scriptBudget) scriptHost().setBudget(ScriptBudget::fromMillions(*options->scriptBudget));
+  limitMemory(*options);
   if (!fileExists(options->documentPath)) {
     log("No document at %s.\n", options->documentPath.c_str());
     return 0;
   }
+  installStopSignals();  // before the video library, which then keeps them
   if (options->headless) preferOffscreenVideo();
   VideoSession video;
   if (!video.ok()) return 0;

@@ -7,6 +7,7 @@
 #include "engine/time_channels.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
+#include "platform/stop_signals.h"
 
 namespace quib {
 
@@ -28,6 +29,8 @@ void LoadingProgress::nodeAboutToExecute() {
 }
 
 void LoadingProgress::restartClock() { player_.restartClock(); }
+
+bool LoadingProgress::stopRequested() { return stopSignal() != 0; }
 
 KPlayer::KPlayer(FrameServices& frameServices) : services_(frameServices), progress_(*this) {
   timeChannels().reset();

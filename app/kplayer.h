@@ -22,6 +22,7 @@ class LoadingProgress : public ProgressService {
   void setTotal(int total) override;
   void nodeAboutToExecute() override;
   void restartClock() override;
+  bool stopRequested() override;  // SIGTERM or SIGINT arrived
 
  private:
   KPlayer& player_;

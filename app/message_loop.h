@@ -17,7 +17,8 @@ struct LoopSettings {
 };
 
 // Returns the exit code: 27 for Escape, 0 for a closed window or a reached
-// frame limit.
+// frame limit, 128 + the signal's number when SIGTERM or SIGINT ended it
+// (looked at before each frame).
 int runMessageLoop(KPlayer& player, FrameServices& services, const LoopSettings& settings);
 
 }  // namespace quib

@@ -9,6 +9,7 @@ namespace quib {
 namespace {
 
 constexpr long long kMaxScriptBudget = 1'000'000;  // a million million instructions
+constexpr long long kMaxMemoryLimit = 1LL << 30;   // a pebibyte
 
 std::optional<NodeExport> parseExport(const std::string& text) {
   const size_t equals = text.find('=');
@@ -58,6 +59,10 @@ struct ExtraArgs {
                                          "Stop a frame or node script after M million instructions "
                                          "(setup scripts: ten times as many).",
                                          false, 0, "M"};
+  TCLAP::ValueArg<long long> memoryLimit{"", "memory-limit",
+                                        "Bitmaps may hold MB mebibytes together (default: half the "
+                                        "machine's memory).",
+                                        false, 0, "MB"};
   TCLAP::UnlabeledValueArg<std::string> document{"document", "The document to play.", false, "",
                                                  "FILE"};
 
@@ -69,6 +74,7 @@ struct ExtraArgs {
     line.add(log);
     line.add(exportNode);
     line.add(scriptBudget);
+    line.add(memoryLimit);
     line.add(document);
   }
 };
@@ -92,6 +98,11 @@ bool copyExtras(const ExtraArgs& extra, Options& options) {
     const long long millions = extra.scriptBudget.getValue();
     if (millions < 1 || millions > kMaxScriptBudget) return false;
     options.scriptBudget = static_cast<uint32_t>(millions);
+  }
+  if (extra.memoryLimit.isSet()) {
+    const long long mebibytes = extra.memoryLimit.getValue();
+    if (mebibytes < 1 || mebibytes > kMaxMemoryLimit) return false;
+    options.memoryLimit = static_cast<uint32_t>(mebibytes);
   }
   for (const std::string& text : extra.exportNode.getValue()) {
     std::optional<NodeExport> e = parseExport(text);

@@ -31,6 +31,8 @@ struct Options {
   // Millions of interpreter instructions a frame or node script may run
   // (setup scripts at load: ten times as many); the default when unset.
   std::optional<uint32_t> scriptBudget;
+  // MiB that bitmaps may hold together; half the machine's memory when unset.
+  std::optional<uint32_t> memoryLimit;
 };
 
 // Parses argv (argv[0] is the program). defaultDocument is the document

@@ -202,6 +202,7 @@ void OperatorNode::evaluate(int depth) {
 
 // Execute, then become valid and invalidate everything downstream.
 [[gnu::noinline]] void OperatorNode::finishEvaluation(const std::string* scriptText) {
+  if (services().loading().stopRequested()) return;  // stays invalid; the player is ending
   services().loading().nodeAboutToExecute();
   const std::string* text = scriptText ? scriptText : &baseText;
   runExecute(hasText ? text : nullptr);

@@ -41,6 +41,9 @@ class ProgressService {
   virtual void setTotal(int total) {}
   virtual void nodeAboutToExecute() {}  // advances the loading screen while loading
   virtual void restartClock() {}
+  // True once the player was asked to end: nodes not yet executed stay
+  // undone, so a long evaluation ends at the next node.
+  virtual bool stopRequested() { return false; }
 };
 
 struct Services {

@@ -73,6 +73,19 @@ TEST_F(PlayerBinary, LogOptionWritesMessagesToStderrLineByLine) {
   EXPECT_EQ(r.err.back(), '\n');
 }
 
+TEST_F(PlayerBinary, SigtermEndsThePlayerAtTheNextFrame) {
+  dir.write("broken.quib", "this is no document");
+  // The player runs on until the signal; it ends as it would at a closed
+  // window (the screenshot is written), with 128 + 15.
+  const std::string command = "cd " + shellQuoted(dir.path().string()) + " && { " + shellQuoted(binary) +
+                              " --headless --screenshot out.png -w 64 -h 48 broken.quib </dev/null & " +
+                              "sleep 2; kill -TERM $!; wait $!; }";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + 15);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("out.png"))) << "it ended on its own, not by the signal";
+}
+
 TEST_F(PlayerBinary, BadCommandLinesEndSilentlyWithCode0) {
   dir.write("a.quib", "x");
   for (const char* args : {"--help", "-w", "-w wide a.quib", "--frames", "--unknown a.quib"}) {

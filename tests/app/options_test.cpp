@@ -30,6 +30,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_FALSE(o->log);
   EXPECT_TRUE(o->exports.empty());
   EXPECT_FALSE(o->scriptBudget);
+  EXPECT_FALSE(o->memoryLimit);
 }
 
 TEST(Options, EveryOriginalOptionShortAndLong) {
@@ -53,7 +54,7 @@ TEST(Options, EveryAdditionalOption) {
   const std::optional<Options> o =
       parse({"--headless", "--frames", "3", "--fixed-step", "0.04", "--screenshot", "s.png",
              "--log", "--export-node", "tex=t.png", "--export-node", "bmp=b.pfm",
-             "--script-budget", "250", "doc.quib"});
+             "--script-budget", "250", "--memory-limit", "3000", "doc.quib"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   ASSERT_TRUE(o->frames);
@@ -70,6 +71,8 @@ TEST(Options, EveryAdditionalOption) {
   EXPECT_EQ(o->documentPath, "doc.quib");
   ASSERT_TRUE(o->scriptBudget);
   EXPECT_EQ(*o->scriptBudget, 250u);
+  ASSERT_TRUE(o->memoryLimit);
+  EXPECT_EQ(*o->memoryLimit, 3000u);
 }
 
 TEST(Options, DemofileWinsOverABareFile) {
@@ -105,6 +108,8 @@ TEST(Options, MalformedCommandLinesAreRefused) {
       {"--export-node", "label="},
       {"--script-budget", "0"},    // no script could run at all
       {"--script-budget", "-5"},
+      {"--memory-limit", "0"},
+      {"--memory-limit", "-1"},
   };
   for (const auto& args : bad) {
     std::string joined;
