@@ -2,15 +2,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/document_discovery.h"
+#include "app/document_watch.h"
 #include "app/frame_capture.h"
 #include "app/kplayer.h"
 #include "app/loading_screen.h"
 #include "app/message_loop.h"
 #include "app/node_export.h"
 #include "app/options.h"
+#include "app/profiler.h"
 #include "app/services_wiring.h"
 #include "engine/log.h"
 #include "engine/services.h"
@@ -38,8 +43,34 @@ void loadWithLoadingScreen(KPlayer& player, const std::string& path) {
   screen.loading = false;
 }
 
+// Prints the profile table (and writes its JSON) when the player ends.
+class ProfileSession {
+ public:
+  explicit ProfileSession(const Options& options) : options_(options) {
+    if (options_.profile) services().profiler = &profiler_;
+  }
+  ~ProfileSession() {
+    if (services().profiler == &profiler_) services().profiler = nullptr;
+  }
+  NodeProfiler* profiler() { return options_.profile ? &profiler_ : nullptr; }
+  void finish() {
+    if (!options_.profile) return;
+    const ProfileReport report = profiler_.report();
+    printProfile(report, std::cerr);
+    if (options_.profileFile.empty()) return;
+    std::ofstream file(options_.profileFile);
+    file << profileJson(report);
+    if (!file) std::cerr << "Cannot write the profile to " << options_.profileFile << "\n";
+  }
+
+ private:
+  const Options& options_;
+  NodeProfiler profiler_;
+};
+
 int play(const Options& options, FrameServices& frameServices) {
   KPlayer player(frameServices);
+  ProfileSession profile(options);
   if (options.fixedStep) player.clock.setFixedStep(*options.fixedStep);
   FrameCapture capture(player, options.frames);
   if (!options.screenshot.empty()) player.beforeSwap = [&capture] { capture.onFrameComplete(); };
@@ -48,11 +79,22 @@ int play(const Options& options, FrameServices& frameServices) {
                      options.fullscreen)) {
     return 0;
   }
+  NodeProfiler* profiler = profile.profiler();
+  if (profiler) profiler->beginLoad();
   loadWithLoadingScreen(player, options.documentPath);
-  const int exitCode = runMessageLoop(player, frameServices,
-                                      {options.width, options.height, options.frames});
+  if (profiler) profiler->endLoad();
+
+  std::optional<DocumentWatch> watch;
+  if (options.watch) watch.emplace(options.documentPath);
+  LoopSettings loop{options.width, options.height, options.frames, {}};
+  loop.afterFrame = [&] {
+    if (profiler) profiler->frameDone();
+    if (watch && watch->changed()) player.reload(options.documentPath);
+  };
+  const int exitCode = runMessageLoop(player, frameServices, loop);
   if (!options.exports.empty()) exportNodes(player.document, options.exports);
   if (!options.screenshot.empty()) capture.write(options.screenshot);
+  profile.finish();
   return exitCode;
 }
 
@@ -64,6 +106,10 @@ int runPlayer(int argc, const char* const* argv) {
   const std::string discovered = discoverDocument();
   const std::optional<Options> options = parseOptions(argc, argv, discovered);
   if (!options) return 0;
+  if (options->showHelp || options->showVersion) {
+    std::cout << (options->showHelp ? optionsHelp() : versionText() + "\n");
+    return 0;
+  }
   if (options->log) setLogSink(logToStderr);
   services().port = static_cast<int>(options->port);
   if (!fileExists(options->documentPath)) {
