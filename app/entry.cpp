@@ -80,15 +80,18 @@ int play(const Options& options, FrameServices& frameServices) {
     return 0;
   }
   NodeProfiler* profiler = profile.profiler();
+  // Generators run when the first frame asks for them: the load a profile
+  // reports lasts until the first frame is done.
   if (profiler) profiler->beginLoad();
   loadWithLoadingScreen(player, options.documentPath);
-  if (profiler) profiler->endLoad();
+  bool firstFrameDone = false;
 
   std::optional<DocumentWatch> watch;
   if (options.watch) watch.emplace(options.documentPath);
   LoopSettings loop{options.width, options.height, options.frames, {}};
   loop.afterFrame = [&] {
-    if (profiler) profiler->frameDone();
+    if (profiler) firstFrameDone ? profiler->frameDone() : profiler->endLoad();
+    firstFrameDone = true;
     if (watch && watch->changed()) player.reload(options.documentPath);
   };
   const int exitCode = runMessageLoop(player, frameServices, loop);

@@ -99,7 +99,7 @@ ProfileReport NodeProfiler::report() const {
 }
 
 void printProfile(const ProfileReport& report, std::ostream& out) {
-  out << row("Profile: %lld frames in %.3f s, load %.3f s\n", static_cast<long long>(report.frames),
+  out << row("Profile: %lld frames in %.3f s after a load and first frame of %.3f s\n", static_cast<long long>(report.frames),
              report.frameSeconds, report.loadSeconds);
   out << row("%-24s %-18s %10s %12s %12s %8s\n", "node", "class", "executions", "total ms",
              "mean ms", "share");
@@ -115,11 +115,11 @@ void printProfile(const ProfileReport& report, std::ostream& out) {
   std::vector<NodeTimes> byLoad = report.nodes;
   std::sort(byLoad.begin(), byLoad.end(),
             [](const NodeTimes& a, const NodeTimes& b) { return a.loadSeconds > b.loadSeconds; });
-  out << row("Load: %-18s %-18s %10s %12s\n", "node", "class", "executions", "total ms");
+  out << row("Load and first frame:\n%-24s %-18s %10s %12s\n", "node", "class", "executions", "total ms");
   for (size_t i = 0; i < byLoad.size() && i < kRowsShown; ++i) {
     const NodeTimes& t = byLoad[i];
     if (t.loadExecutions == 0) break;
-    out << row("      %-18s %-18s %10lld %12.3f\n", clip(t.label, 18).c_str(),
+    out << row("%-24s %-18s %10lld %12.3f\n", clip(t.label, 24).c_str(),
                clip(t.className, 18).c_str(), static_cast<long long>(t.loadExecutions),
                t.loadSeconds * 1e3);
   }
