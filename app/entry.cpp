@@ -16,6 +16,7 @@
 #include "app/node_export.h"
 #include "app/options.h"
 #include "app/profiler.h"
+#include "app/record_session.h"
 #include "app/services_wiring.h"
 #include "engine/log.h"
 #include "engine/services.h"
@@ -68,17 +69,30 @@ class ProfileSession {
   NodeProfiler profiler_;
 };
 
+// A recording renders offline: at the fixed step, 1/60 s unless given.
+constexpr double kRecordingStep = 1.0 / 60;
+
 int play(const Options& options, FrameServices& frameServices) {
   KPlayer player(frameServices);
   ProfileSession profile(options);
-  if (options.fixedStep) player.clock.setFixedStep(*options.fixedStep);
+  std::optional<double> step = options.fixedStep;
+  if (!options.record.empty() && !step) step = kRecordingStep;
+  if (step) player.clock.setFixedStep(*step);
   FrameCapture capture(player, options.frames);
-  if (!options.screenshot.empty()) player.beforeSwap = [&capture] { capture.onFrameComplete(); };
+  std::optional<RecordSession> recording;
+  if (!options.record.empty())
+    recording.emplace(options.record, static_cast<int>(options.width), static_cast<int>(options.height),
+                      *step, options.frames, musicMixer());
+  player.beforeSwap = [&] {
+    if (!options.screenshot.empty()) capture.onFrameComplete();
+    if (recording) recording->pictureDone();
+  };
   if (!player.create(kCaption, static_cast<int>(options.posx), static_cast<int>(options.posy),
                      static_cast<int>(options.width), static_cast<int>(options.height), 32, 60,
                      options.fullscreen)) {
     return 0;
   }
+  if (recording && !recording->start()) return 1;
   NodeProfiler* profiler = profile.profiler();
   // Generators run when the first frame asks for them: the load a profile
   // reports lasts until the first frame is done.
@@ -93,8 +107,10 @@ int play(const Options& options, FrameServices& frameServices) {
     if (profiler) firstFrameDone ? profiler->frameDone() : profiler->endLoad();
     firstFrameDone = true;
     if (watch && watch->changed()) player.reload(options.documentPath);
+    if (recording) recording->frameDone();
   };
-  const int exitCode = runMessageLoop(player, frameServices, loop);
+  int exitCode = runMessageLoop(player, frameServices, loop);
+  if (recording && !recording->finish()) exitCode = 1;
   if (!options.exports.empty()) exportNodes(player.document, options.exports);
   if (!options.screenshot.empty()) capture.write(options.screenshot);
   profile.finish();
