@@ -14,6 +14,8 @@ namespace quib {
 
 namespace {
 
+constexpr long long kMaxScriptBudget = 1'000'000;  // a million million instructions
+
 std::optional<NodeExport> parseExport(const std::string& text) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) return std::nullopt;
@@ -59,6 +61,10 @@ struct ExtraArgs {
   TCLAP::ValueArg<std::string> record{"", "record", "Encode the frames into a video file.", false,
                                       "", "FILE.mp4"};
   TCLAP::SwitchArg watch{"", "watch", "Reload the document when its file changes.", false};
+  TCLAP::ValueArg<long long> scriptBudget{"", "script-budget",
+                                         "Stop a frame or node script after M million instructions "
+                                         "(setup scripts: ten times as many).",
+                                         false, 0, "M"};
   TCLAP::UnlabeledValueArg<std::string> document{"document", "The document to play.", false, "",
                                                  "FILE"};
 
@@ -71,6 +77,7 @@ struct ExtraArgs {
     line.add(exportNode);
     line.add(record);
     line.add(watch);
+    line.add(scriptBudget);
     line.add(document);
   }
 };
@@ -91,6 +98,13 @@ bool copyExtras(const ExtraArgs& extra, Options& options) {
   options.record = extra.record.getValue();
   if (extra.record.isSet() && options.record.empty()) return false;
   options.watch = extra.watch.getValue();
+  if (extra.scriptBudget.isSet()) {
+    // Read wide, so a negative count is refused instead of wrapping; zero
+    // would let no script run at all.
+    const long long millions = extra.scriptBudget.getValue();
+    if (millions < 1 || millions > kMaxScriptBudget) return false;
+    options.scriptBudget = static_cast<uint32_t>(millions);
+  }
   for (const std::string& text : extra.exportNode.getValue()) {
     std::optional<NodeExport> e = parseExport(text);
     if (!e) return false;
@@ -146,6 +160,7 @@ const HelpLine kHelpLines[] = {
     {"--screenshot FILE", "write the last frame as a PNG"},
     {"--log", "write log messages to stderr"},
     {"--export-node LABEL=FILE", "write a node's output after the last frame (PNG, PFM or OBJ)"},
+    {"--script-budget M", "stop a frame or node script after M million instructions"},
     {"--record FILE.mp4", "render offline at the fixed step and encode video and music"},
     {"--profile [FILE.json]", "at exit, print the nodes' execution times (and write them as JSON)"},
     {"--watch", "reload the document when its file changes"},

@@ -33,6 +33,9 @@ struct Options {
   bool watch = false;       // reload the document when its file changes
   bool showHelp = false;    // print the options and end
   bool showVersion = false; // print the version and end
+  // Millions of interpreter instructions a frame or node script may run
+  // (setup scripts at load: ten times as many); the default when unset.
+  std::optional<uint32_t> scriptBudget;
 };
 
 // One line per option, for --help.

@@ -8,11 +8,6 @@
 
 namespace quib {
 
-namespace {
-
-
-}  // namespace
-
 void executeZoomRotate(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;

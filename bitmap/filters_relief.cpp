@@ -11,7 +11,6 @@ namespace quib {
 
 namespace {
 
-
 // Rows and columns around a pixel, wrapping at every edge.
 struct Around {
   int64_t before, at, after;

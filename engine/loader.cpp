@@ -70,8 +70,8 @@ void linkNodes(Document& doc) {
 }
 
 void runSetupScripts(const Document& doc) {
-  services().scripts().run(doc.setupScript1);
-  services().scripts().run(doc.setupScript2);
+  services().scripts().runSetupScript(doc.setupScript1, 1);
+  services().scripts().runSetupScript(doc.setupScript2, 2);
 }
 
 }  // namespace

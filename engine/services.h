@@ -13,6 +13,8 @@ class ScriptService {
   virtual ~ScriptService() = default;
   virtual void start() {}                              // loader step 12
   virtual int run(const std::string& chunk) { return 0; }
+  // A setup script at load (number 1 or 2); it may run longer than a frame's chunk.
+  virtual int runSetupScript(const std::string& chunk, int number) { return run(chunk); }
   // The parameter exchange of a node script; textBuffer is the node's text
   // for this evaluation (null when the class has no script-visible text).
   virtual void runNodeScript(OperatorNode& node, float t, std::string* textBuffer) {}

@@ -235,11 +235,12 @@ void ScriptHost::runNodeScript(OperatorNode& node, float t, std::string* textBuf
     log("node script: the parameters of %s do not fit its value block", node.label.c_str());
     return;
   }
+  const std::string name = "node script of " + node.label;
   runOnce(buildPrologue(node, t, textBuffer));
-  if (run(node.script) != 0) return;  // keyframe values stay
+  if (runNamed(node.script, name) != 0) return;  // keyframe values stay
   int base = lua_gettop(L);
-  if (runKeepingResults(buildEpilogue(node)) == 0) readBackResults(L, base, node, textBuffer);
-  lua_settop(L, base);
+  if (runKeepingResults(buildEpilogue(node)) != 0) return;
+  protect(name, [&](lua_State* S) { readBackResults(S, 0, node, textBuffer); }, lua_gettop(L) - base);
 }
 
 }  // namespace quib

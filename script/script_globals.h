@@ -51,7 +51,8 @@ void advanceChannels();
 // Hands a message (from the host or the touch step) to the scripts' add_msg.
 void deliverMessage(std::string_view text);
 
-// Logs each non-empty line of a script's log text with "LUA: ".
+// Logs each non-empty line of a script's log text with "LUA: "; beyond a
+// thousand lines, one line says how much was left out.
 void logScriptLines(std::string_view text);
 
 }  // namespace quib
