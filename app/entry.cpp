@@ -83,7 +83,7 @@ int play(const Options& options, FrameServices& frameServices) {
   std::optional<RecordSession> recording;
   if (!options.record.empty())
     recording.emplace(options.record, static_cast<int>(options.width), static_cast<int>(options.height),
-                      *step, options.frames, musicMixer());
+                      *step, options.frames, recordingMusicMixer());
   player.beforeSwap = [&] {
     if (!options.screenshot.empty()) capture.onFrameComplete();
     if (recording) recording->pictureDone();

@@ -224,6 +224,8 @@ VideoRecorder::~VideoRecorder() {
 }
 
 bool VideoRecorder::open(const RecordSettings& settings, std::string& error) {
+  // The encoders' own chatter would bury the progress line.
+  av_log_set_level(AV_LOG_ERROR);
   encoder_ = std::make_unique<Encoder>();
   if (!encoder_->open(settings)) {
     error = encoder_->error;
