@@ -4,6 +4,7 @@
 
 #include "app/loading_screen.h"
 #include "app/operators.h"
+#include "engine/log.h"
 #include "engine/time_channels.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
@@ -56,6 +57,21 @@ void KPlayer::resized() {
 int KPlayer::load(const std::string& path) {
   nodeCount = loadDocument(path, catalog, document);
   return nodeCount;
+}
+
+bool KPlayer::reload(const std::string& path) {
+  std::string error;
+  std::optional<RawDocument> raw = readDocumentFile(path, catalog, error);
+  if (!raw) {
+    log("Reload refused, the last good document plays on: %s\n", error.c_str());
+    return false;
+  }
+  document.clear();
+  nodeCount = loadParsedDocument(std::move(*raw), catalog, document);
+  restartClock();
+  prepareFirstFrame();
+  log("Reloaded %s: %d nodes.\n", path.c_str(), nodeCount);
+  return true;
 }
 
 void KPlayer::prepareFirstFrame() {

@@ -44,6 +44,7 @@ int runMessageLoop(KPlayer& player, FrameServices& services, const LoopSettings&
       continue;
     }
     player.frame();
+    if (settings.afterFrame) settings.afterFrame();
     ++framesRun;
     if (settings.frameLimit && framesRun >= *settings.frameLimit) return 0;
     if (player.quitRequested) break;

@@ -303,7 +303,12 @@ void OperatorNode::runExecute(const std::string* text) {
   context.node = this;
   if (context.bitmapInputs.size() > 1 && outputKinds().equaliseBitmaps)
     outputKinds().equaliseBitmaps(context.bitmapInputs);
-  if (execute) execute(context);
+  if (execute) {
+    ProfileService* profiler = services().profiler;
+    if (profiler) profiler->beginExecute(*this);
+    execute(context);
+    if (profiler) profiler->endExecute(*this);
+  }
   // The text may be the script's copy, which dies with this evaluation.
   context.text = nullptr;
   context.node = nullptr;

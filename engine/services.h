@@ -46,11 +46,21 @@ class ProgressService {
   virtual bool stopRequested() { return false; }
 };
 
+// Told around every execute call, for --profile. An execute function may
+// update other nodes (cameras drawing scenes), so calls can nest.
+class ProfileService {
+ public:
+  virtual ~ProfileService() = default;
+  virtual void beginExecute(const OperatorNode& node) {}
+  virtual void endExecute(const OperatorNode& node) {}
+};
+
 struct Services {
   ScriptService* script = nullptr;
   LinkService* link = nullptr;
   AudioService* audio = nullptr;
   ProgressService* progress = nullptr;
+  ProfileService* profiler = nullptr;  // none: execute calls are not timed
   int port = 4050;  // the host link's port (defaultPort)
 
   ScriptService& scripts();

@@ -94,8 +94,8 @@ TEST(Options, MalformedCommandLinesAreRefused) {
       {"-w", "wide"},              // not a number
       {"-w", "12px"},              // trailing junk
       {"-p"},                      // missing value
-      {"--help"},                  // unknown option (no automatic help)
-      {"--version"},               // nor version
+      {"--helpme"},                // unknown long option
+      {"-v"},                      // no short version switch
       {"-z"},                      // unknown short flag
       {"-f", "-f"},                // a switch given twice
       {"-w", "1", "-w", "2"},      // a value given twice
@@ -116,6 +116,54 @@ TEST(Options, MalformedCommandLinesAreRefused) {
     for (const char* a : args) joined += std::string(a) + " ";
     EXPECT_FALSE(parse(args)) << joined;
   }
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST(Options, AuthorsOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    bool profile;
+    std::string profileFile, document, record;
+    bool watch;
+  };
+  const Case cases[] = {
+      {{"--profile", "doc.quib"}, true, "", "doc.quib", "", false},
+      {{"--profile", "p.json", "doc.quib"}, true, "p.json", "doc.quib", "", false},
+      {{"doc.quib", "--profile=p.json"}, true, "p.json", "doc.quib", "", false},
+      {{"--record", "out.mp4", "--watch", "doc.quib"}, false, "", "doc.quib", "out.mp4", true},
+      {{"doc.quib", "--profile"}, true, "", "doc.quib", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Options> o = parse(c.args);
+    ASSERT_TRUE(o) << c.args[0];
+    EXPECT_EQ(o->profile, c.profile) << c.args[0];
+    EXPECT_EQ(o->profileFile, c.profileFile) << c.args[0];
+    EXPECT_EQ(o->documentPath, c.document) << c.args[0];
+    EXPECT_EQ(o->record, c.record) << c.args[0];
+    EXPECT_EQ(o->watch, c.watch) << c.args[0];
+  }
+  EXPECT_FALSE(parse({"--record"}));
+  EXPECT_FALSE(parse({"--profile="}));
+  EXPECT_FALSE(parse({"--watch=1"}));
+}
+
+TEST(Options, HelpAndVersionWinOverEverythingElse) {
+  const std::optional<Options> help = parse({"--unknown", "--help"});
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->showHelp);
+  const std::optional<Options> version = parse({"-w", "x", "--version"});
+  ASSERT_TRUE(version);
+  EXPECT_TRUE(version->showVersion);
+  // -h keeps its meaning: the height.
+  const std::optional<Options> height = parse({"-h", "300"});
+  ASSERT_TRUE(height);
+  EXPECT_FALSE(height->showHelp);
+  EXPECT_EQ(height->height, 300u);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class Player : public ::testing::Test {
     test::ensureGLContext();
   }
   int loop(std::optional<uint32_t> frames = std::nullopt) {
-    return runMessageLoop(*player, services, {720, 480, frames});
+    return runMessageLoop(*player, services, {720, 480, frames, {}});
   }
   WindowEvent event(EventKind kind) {
     WindowEvent e;
