@@ -4,9 +4,12 @@
 
 #include "app/loading_screen.h"
 #include "app/operators.h"
+#include "engine/log.h"
 #include "engine/time_channels.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
+#include "platform/stop_signals.h"
+#include "text/font3d.h"
 
 namespace quib {
 
@@ -29,6 +32,8 @@ void LoadingProgress::nodeAboutToExecute() {
 
 void LoadingProgress::restartClock() { player_.restartClock(); }
 
+bool LoadingProgress::stopRequested() { return stopSignal() != 0; }
+
 KPlayer::KPlayer(FrameServices& frameServices) : services_(frameServices), progress_(*this) {
   timeChannels().reset();
   catalog.build();
@@ -42,6 +47,7 @@ KPlayer::~KPlayer() {
   const bool current = renderContext.makeCurrent();
   document.clear();
   if (current) loadingScreen().releaseFonts();
+  if (current) fontCache().reset();
   if (services().progress == &progress_) services().progress = nullptr;
   release();
 }
@@ -53,6 +59,21 @@ void KPlayer::resized() {
 int KPlayer::load(const std::string& path) {
   nodeCount = loadDocument(path, catalog, document);
   return nodeCount;
+}
+
+bool KPlayer::reload(const std::string& path) {
+  std::string error;
+  std::optional<RawDocument> raw = readDocumentFile(path, catalog, error);
+  if (!raw) {
+    log("Reload refused, the last good document plays on: %s\n", error.c_str());
+    return false;
+  }
+  document.clear();
+  nodeCount = loadParsedDocument(std::move(*raw), catalog, document);
+  restartClock();
+  prepareFirstFrame();
+  log("Reloaded %s: %d nodes.\n", path.c_str(), nodeCount);
+  return true;
 }
 
 void KPlayer::prepareFirstFrame() {
