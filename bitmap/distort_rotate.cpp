@@ -8,12 +8,6 @@
 
 namespace quib {
 
-namespace {
-
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-
-}  // namespace
-
 void executeZoomRotate(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
