@@ -212,7 +212,11 @@ void ProgressiveMesh::deleteVertex(int32_t u) {
   pu.alive = false;
 }
 
-std::vector<int32_t> ProgressiveMesh::collapse(int32_t u) {
+void ProgressiveMesh::collapse(int32_t u) {
+  for (int32_t n : collapseInto(u)) updateCost(n);
+}
+
+std::vector<int32_t> ProgressiveMesh::collapseInto(int32_t u) {
   const int32_t v = vertices_[u].target;
   if (v < 0) {
     deleteVertex(u);
@@ -227,7 +231,6 @@ std::vector<int32_t> ProgressiveMesh::collapse(int32_t u) {
     if (i < static_cast<int32_t>(faces.size())) replaceVertex(faces[i], u, v);
   }
   deleteVertex(u);
-  for (int32_t n : remembered) updateCost(n);
   return remembered;
 }
 
@@ -238,7 +241,11 @@ std::vector<int32_t> ProgressiveMesh::collapseSequence() {
   while (!heap.empty()) {
     const int32_t u = heap.pop();
     sequence.push_back(u);
-    for (int32_t n : collapse(u)) heap.update(n);
+    // One cost at a time, so the heap is whole around each one it moves.
+    for (int32_t n : collapseInto(u)) {
+      updateCost(n);
+      heap.update(n);
+    }
   }
   return sequence;
 }

@@ -32,14 +32,16 @@ class ProgressiveMesh {
 
   const PMVertex& vertex(int32_t id) const { return vertices_[id]; }
   int32_t vertexCount() const { return static_cast<int32_t>(vertices_.size()); }
-  // Collapses u into its target (or removes it when it has none); returns
-  // the neighbours whose costs were measured again.
-  std::vector<int32_t> collapse(int32_t u);
+  // Collapses u into its target (or removes it when it has none), then
+  // measures the costs of its former neighbours again.
+  void collapse(int32_t u);
   // The vertex ids in collapse order: the least cost first, the lower id on
   // ties, costs updated after every collapse.
   std::vector<int32_t> collapseSequence();
 
  private:
+  // The collapse without the new costs; returns u's former neighbours.
+  std::vector<int32_t> collapseInto(int32_t u);
   float collapseCost(int32_t u, int32_t v) const;
   void updateCost(int32_t v);
   bool hasVertex(int32_t t, int32_t v) const;
