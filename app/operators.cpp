@@ -3,7 +3,7 @@
 #include "bitmap/register.h"
 #include "engine/log.h"
 #include "gpu/register.h"
-#include "material/register.h"
+#include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/modifier_slots.h"
 #include "mesh/register.h"

@@ -8,6 +8,11 @@
 
 namespace quib {
 
+namespace {
+
+
+}  // namespace
+
 void executeZoomRotate(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;

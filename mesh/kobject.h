@@ -180,7 +180,7 @@ class KObject : public KBaseObject {
   void DrawUVLayout(int32_t channel, int32_t side, float* out) override;
   // Drawing (mesh/draw*.cpp, mesh/mesh_options.cpp).
   void FlipFaces() override;
-  void DrawShadowVolume(const Vec4& eye, KLight* light, int32_t lightIndex) override;
+  void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) override;
   void DrawNormals() override;
   void ReleaseResources() override;
 
