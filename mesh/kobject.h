@@ -219,6 +219,8 @@ class KObject : public KBaseObject {
   void copyBaseSettings(KObject& d) const;
   void copyUVChannels(KObject& d) const;
   void copyGeometry(KObject& d) const;
+  bool sameFaces(const KObject& d) const;
+  void copyPositions(KObject& d) const;
   void freeTopology();
   void flagVertices();
 };

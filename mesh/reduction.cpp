@@ -126,16 +126,17 @@ bool ProgressiveMesh::hasVertex(int32_t t, int32_t v) const {
 }
 
 float ProgressiveMesh::collapseCost(int32_t u, int32_t v) const {
-  const float edgeLength = length(vertices_[v].position - vertices_[u].position);
-  std::vector<int32_t> sides;
-  for (int32_t t : vertices_[u].faces) {
-    if (hasVertex(t, v)) sides.push_back(t);
+  const std::vector<int32_t>& around = vertices_[u].faces;
+  sides_.clear();
+  for (int32_t t : around) {
+    if (hasVertex(t, v)) sides_.push_back(t);
   }
-  if (sides.size() < 2) return -1;  // an open edge
+  if (sides_.size() < 2) return -1;  // an open edge
+  const float edgeLength = length(vertices_[v].position - vertices_[u].position);
   float curvature = 0;
-  for (int32_t f : vertices_[u].faces) {
+  for (int32_t f : around) {
     float least = 1;
-    for (int32_t s : sides) {
+    for (int32_t s : sides_) {
       least = std::min(least, (1 - dot(triangles_[f].normal, triangles_[s].normal)) * 0.5f);
     }
     curvature = std::max(curvature, least);

@@ -53,6 +53,7 @@ class ProgressiveMesh {
 
   std::vector<PMVertex> vertices_;
   std::vector<PMTriangle> triangles_;
+  mutable std::vector<int32_t> sides_;  // scratch of collapseCost
 };
 
 // From a collapse sequence: permutation (old index → new index) and the
