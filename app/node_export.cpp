@@ -5,6 +5,8 @@
 #include "engine/log.h"
 #include "gpu/ktexture.h"
 #include "gpu/texture_export.h"
+#include "mesh/obj_export.h"
+#include "mesh/object_list.h"
 
 namespace quib {
 
@@ -30,7 +32,14 @@ bool writeOutput(const OperatorNode& node, const NodeExport& e) {
   if (const auto* texture = dynamic_cast<const KTexture*>(node.output.get())) {
     return writeTexturePNG(*texture, e.file);
   }
-  log("Export of node %s: its output is neither a bitmap nor a texture.\n", e.label.c_str());
+  if (const auto* objects = dynamic_cast<const ObjectList*>(node.output.get())) {
+    if (endsWith(e.file, ".obj")) return writeObjectsOBJ(*objects, e.file);
+    log("Export of node %s: object lists are written as Wavefront OBJ (FILE.obj).\n",
+        e.label.c_str());
+    return false;
+  }
+  log("Export of node %s: its output is neither a bitmap, a texture nor an object list.\n",
+      e.label.c_str());
   return false;
 }
 
