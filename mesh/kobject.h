@@ -178,6 +178,8 @@ class KObject : public KBaseObject {
                 int32_t side) override;
   void Reduce(float amount) override;
   void DrawUVLayout(int32_t channel, int32_t side, float* out) override;
+  // The projection shape of the last mapped channel (mesh/uv_gizmo.cpp).
+  void DrawMappingGizmo();
   // Drawing (mesh/draw*.cpp, mesh/mesh_options.cpp).
   void FlipFaces() override;
   void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) override;

@@ -4,6 +4,7 @@
 #include "mesh/modifier_operators.h"
 #include "mesh/modifier_slots.h"
 #include "mesh_fixtures.h"
+#include "platform/gl.h"
 #include "support/gl_fixture.h"
 
 namespace quib {
@@ -78,6 +79,19 @@ TEST_F(UVLayout, TheGeneratorDrawsItsOneInput) {
   bitmap.pixel(25, 6)[0] = 0.25f;
   executeUVLayout(call.context);
   EXPECT_FLOAT_EQ(bitmap.pixel(25, 6)[0], 0.25f);
+}
+
+TEST_F(UVLayout, TheMappingGizmoDrawsEveryShapeCleanly) {
+  for (int32_t type : {1, 2, 3, 0}) {
+    auto cube = makeCube();
+    cube->ComputeNormals();
+    cube->MapUV(type, 1, 0, 0, 0, 0, 0, {1, 0, 0, 0}, {0, 0, 30, 0}, {0.5f, 0, 1, 0}, {1, 1, 1, 0});
+    cube->DrawMappingGizmo();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "type " << type;
+  }
+  KObject unmapped;
+  unmapped.DrawMappingGizmo();  // no channel: nothing
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
