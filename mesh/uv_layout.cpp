@@ -126,7 +126,7 @@ void executeUVLayout(ExecutionContext& c) {
   using namespace slots::UVLayout;
   if (c.inputCount != 1) return;  // exactly one input of any kind
   ensureGLReady();
-  Bitmap* bitmap = beginGenerator(c);
+  Bitmap* bitmap = beginGenerator(c, kSize);
   if (!bitmap) return;
   bitmap->clear();  // a channel that does not exist leaves transparent black
   ObjectList* objects = inputObjectList(c, 0);

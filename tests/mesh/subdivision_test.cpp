@@ -41,7 +41,7 @@ TEST(Subdiv, DivZeroStillRecomputesNormalsAndChannels) {
 }
 
 TEST(Subdiv, AnOpenTrianglesCornersMoveAlongTheBorder) {
-  auto tri = makeMesh({{0, 0, 0, 1}, {2, 0, 0, 1}, {1, 1.7320508f, 0, 1}}, {{0, 1, 2}});
+  auto tri = meshOf({{0, 0, 0, 1}, {2, 0, 0, 1}, {1, 1.7320508f, 0, 1}}, {{0, 1, 2}});
   tri->ComputeNormals();
   const Vec4 p0 = tri->vertices[0].position, p1 = tri->vertices[1].position,
              p2 = tri->vertices[2].position;

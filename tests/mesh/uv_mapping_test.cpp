@@ -15,7 +15,7 @@ using namespace testing;
 // One triangle with a corner at p, mapped with the given parameters.
 Vec4 mapCorner(const Vec4& p, int32_t type, int32_t depth = 0, int32_t page = 0,
                int32_t flipV = 0) {
-  auto mesh = makeMesh({p, {p.x + 0.1f, p.y, p.z, 1}, {p.x, p.y + 0.1f, p.z, 1}}, {{0, 1, 2}});
+  auto mesh = meshOf({p, {p.x + 0.1f, p.y, p.z, 1}, {p.x, p.y + 0.1f, p.z, 1}}, {{0, 1, 2}});
   mesh->ComputeNormals();
   mesh->MapUV(type, 1, 0, flipV, 0, depth, page, {}, {}, {1, 1, 1, 0}, {1, 1, 1, 0});
   return mesh->uvChannels[0]->uv[0];
@@ -71,7 +71,7 @@ TEST(UVMapping, ChannelsOutsideOneToEightAreClamped) {
 
 TEST(UVMapping, SphericalTrianglesDoNotSpanTheSeam) {
   // Corners just either side of the −x direction, where atan2 jumps by 2π.
-  auto mesh = makeMesh({{-1, 0.05f, 0, 1}, {-1, -0.05f, 0, 1}, {-1, 0, 0.1f, 1}}, {{0, 1, 2}});
+  auto mesh = meshOf({{-1, 0.05f, 0, 1}, {-1, -0.05f, 0, 1}, {-1, 0, 0.1f, 1}}, {{0, 1, 2}});
   mesh->ComputeNormals();
   mesh->MapUV(2, 1, 0, 0, 0, 0, 0, {}, {}, {1, 1, 1, 0}, {1, 1, 1, 0});
   const std::vector<Vec4>& uv = mesh->uvChannels[0]->uv;
@@ -82,7 +82,7 @@ TEST(UVMapping, SphericalTrianglesDoNotSpanTheSeam) {
 
 TEST(UVMapping, SphericalPolesAndCylinderAxisStayFinite) {
   for (int32_t type : {2, 3}) {
-    auto mesh = makeMesh({{0, 0, 2, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}}, {{0, 1, 2}});
+    auto mesh = meshOf({{0, 0, 2, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}}, {{0, 1, 2}});
     mesh->ComputeNormals();
     mesh->MapUV(type, 1, 0, 0, 0, 0, 0, {}, {}, {1, 1, 1, 0}, {1, 1, 1, 0});
     for (const Vec4& t : mesh->uvChannels[0]->uv) {
