@@ -7,6 +7,7 @@
 #include "gpu/slots.h"
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
+#include "mesh/modifier_slots.h"
 #include "mesh/register.h"
 #include "mesh/slots.h"
 #include "mesh/text_operators.h"
@@ -33,6 +34,7 @@ std::vector<SlotNames> allSlotNames() {
       bitmapSlotNames(),
       gpuSlotNames(),
       meshSlotNames(),
+      modifierSlotNames(),
       sceneSlotNames(),
       textObjectSlotNames(),
   };
