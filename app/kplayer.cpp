@@ -5,6 +5,7 @@
 #include "app/loading_screen.h"
 #include "app/operators.h"
 #include "engine/time_channels.h"
+#include "gpu/shader_program.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
 
@@ -42,6 +43,7 @@ KPlayer::~KPlayer() {
   const bool current = renderContext.makeCurrent();
   document.clear();
   if (current) loadingScreen().releaseFonts();
+  if (current) releaseFixedPrograms();
   if (services().progress == &progress_) services().progress = nullptr;
   release();
 }
