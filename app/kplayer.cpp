@@ -6,6 +6,7 @@
 #include "app/operators.h"
 #include "engine/time_channels.h"
 #include "gpu/shader_program.h"
+#include "gpu/shared_targets.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
 
@@ -44,6 +45,7 @@ KPlayer::~KPlayer() {
   document.clear();
   if (current) loadingScreen().releaseFonts();
   if (current) releaseFixedPrograms();
+  if (current) releaseSharedTargets();
   if (services().progress == &progress_) services().progress = nullptr;
   release();
 }

@@ -3,6 +3,7 @@
 #include "bitmap/register.h"
 #include "engine/log.h"
 #include "gpu/register.h"
+#include "material/postprocess.h"
 #include "material/register.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
@@ -16,6 +17,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
   allKnown &= registerMeshOperators(registry);
   allKnown &= registerMeshDrawingOperators(registry);
   allKnown &= registerMaterialOperators(registry);
+  allKnown &= registerPostProcessOperators(registry);
   allKnown &= registerSceneOperators(registry);
   // The text family joins here as it lands.
   if (!allKnown) log("Operator registration: a family names a class the catalog lacks.\n");
@@ -25,6 +27,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      postProcessSlotNames(),
   };
 }
 
