@@ -7,6 +7,7 @@
 #include "material/register.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
+#include "scene/offscreen.h"
 #include "scene/register.h"
 
 namespace quib {
@@ -19,6 +20,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
   allKnown &= registerMaterialOperators(registry);
   allKnown &= registerPostProcessOperators(registry);
   allKnown &= registerSceneOperators(registry);
+  allKnown &= registerOffscreenOperators(registry);
   // The text family joins here as it lands.
   if (!allKnown) log("Operator registration: a family names a class the catalog lacks.\n");
   return allKnown;
@@ -28,6 +30,7 @@ std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
       postProcessSlotNames(),
+      offscreenSlotNames(),
   };
 }
 

@@ -16,13 +16,13 @@ namespace {
 
 const std::set<std::string> kFamiliesStillToBuild = {
     // render surfaces, post-processing, video
-    "Offscreen Camera", "Load AVI",
+    "Load AVI",
     // UV mapping, mesh modifiers, subdivision, particles
     "UV", "UVW", "NullUV", "Bend", "Collapse", "Displace", "Mirror", "NullTransform", "Shake",
     "Set Transform", "Set Transform2", "Smooth", "Taper", "Transform", "Twist", "Vertex Noize",
     "Subdiv", "Reduction", "Particles",
     // shaders, 3D text and lists, overlays and line art
-    "Shader", "ShaderMaterial", "3DText", "List", "Overlay", "Lines",
+    "Shader", "ShaderMaterial", "3DText", "List",
 };
 
 TEST(OperatorRegistration, EveryFamilyNamesOnlyCatalogClasses) {
