@@ -4,7 +4,7 @@
 #include "engine/log.h"
 #include "gpu/register.h"
 #include "material/postprocess.h"
-#include "material/register.h"
+#include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
 #include "scene/offscreen.h"
