@@ -3,7 +3,8 @@
 #include "bitmap/register.h"
 #include "engine/log.h"
 #include "gpu/register.h"
-#include "material/register.h"
+#include "material/shader_material_slots.h"
+#include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
 #include "scene/register.h"
@@ -25,6 +26,8 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      shaderSlotNames(),
+      shaderMaterialSlotNames(),
   };
 }
 

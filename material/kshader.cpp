@@ -42,10 +42,20 @@ void KShader::unbind() {
   unbindTextures();
 }
 
-KShader* createShader(int32_t kind) {
-  if (kind == kShaderPlain) return new KShader();
-  if (kind == kShaderSuper) return new KSuperShader();
+std::unique_ptr<KShader> createShader(int32_t kind) {
+  if (kind == kShaderPlain) return std::make_unique<KShader>();
+  if (kind == kShaderSuper) return std::make_unique<KSuperShader>();
   return nullptr;
+}
+
+void copyShaderInto(std::unique_ptr<KShader>& slot, const KShader* source) {
+  if (!source) {
+    slot.reset();
+    return;
+  }
+  if (slot.get() == source) return;
+  if (!slot || slot->kind != source->kind) slot = createShader(source->kind);
+  if (slot) slot->copyFrom(*source);
 }
 
 }  // namespace quib

@@ -431,7 +431,7 @@ TEST_F(SuperShaderTest, PlainShaderUsesItsFixedProgramOnlyWhenAvailable) {
 }
 
 TEST(ShaderFactory, MakesEachKind) {
-  std::unique_ptr<KShader> plain(createShader(kShaderPlain)), super(createShader(kShaderSuper));
+  std::unique_ptr<KShader> plain = createShader(kShaderPlain), super = createShader(kShaderSuper);
   ASSERT_TRUE(plain && super);
   EXPECT_EQ(plain->kind, kShaderPlain);
   EXPECT_EQ(super->kind, kShaderSuper);
