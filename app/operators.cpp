@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "gpu/register.h"
 #include "material/postprocess.h"
+#include "material/shader_material_slots.h"
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
@@ -31,6 +32,8 @@ std::vector<SlotNames> allSlotNames() {
   return {
       postProcessSlotNames(),
       offscreenSlotNames(),
+      shaderSlotNames(),
+      shaderMaterialSlotNames(),
   };
 }
 

@@ -22,12 +22,6 @@ void pushPassState() {
   glColor4f(1, 1, 1, 1);
 }
 
-GLhandleARB currentProgram() {
-  GLint name = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &name);
-  return static_cast<GLhandleARB>(name);
-}
-
 }  // namespace
 
 void shareFlat(KTexture& copy, const KTexture& source) {
@@ -54,6 +48,10 @@ void drawWithMaterial(KTexture& texture, int32_t blendMode) {
 
 PassShader::PassShader(PostProcessProgram program) {
   shader.programIndex = postProcessSlot(program);
+  // The shader's own state applies when it binds: a pass draws flat.
+  shader.state.depthTest = false;
+  shader.state.depthWrite = false;
+  shader.state.cullMode = 0;
 }
 
 PassShader& PassShader::param(float x, float y, float z, float w) {
@@ -76,29 +74,21 @@ const ShaderProgram* PassShader::program() const { return fixedProgram(shader.pr
 void PassShader::begin() {
   pushPassState();
   installPostProcessPrograms();
-  shader.bind(0);
-  const ShaderProgram* p = program();
-  usingProgram_ = p != nullptr;
-  if (p && currentProgram() != p->program) {
-    // A plain shader that does not run its program itself: run it here.
-    p->use();
-    p->setVec4("param", shader.param);
-    p->setVec4("param2", shader.param2);
-    const char* samplers[] = {"t0", "t1", "t2", "t3"};
-    for (int i = 0; i < 4; ++i) p->setInt(samplers[i], i);
+  // Without its program the pass draws its first texture unchanged.
+  usesProgram_ = program() != nullptr;
+  if (usesProgram_) {
+    shader.bind(0);
+  } else {
     shader.bindTextures();
-    boundTextures_ = true;
-  } else if (!p) {
-    shader.bindTextures();
-    boundTextures_ = true;
   }
 }
 
 void PassShader::end() {
-  if (boundTextures_) shader.unbindTextures();
-  boundTextures_ = false;
-  shader.unbind();
-  if (usingProgram_) ShaderProgram::useNone();
+  if (usesProgram_) {
+    shader.unbind();
+  } else {
+    shader.unbindTextures();
+  }
   glPopAttrib();
 }
 

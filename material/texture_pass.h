@@ -50,8 +50,7 @@ struct PassShader {
  private:
   void begin();
   void end();
-  bool usingProgram_ = false;
-  bool boundTextures_ = false;
+  bool usesProgram_ = false;
 };
 
 }  // namespace quib

@@ -44,6 +44,7 @@ namespace quib {
   X(PFNGLGETATTRIBLOCATIONARBPROC, glGetAttribLocationARB)                 \
   X(PFNGLBINDATTRIBLOCATIONARBPROC, glBindAttribLocationARB)               \
   X(PFNGLGETUNIFORMFVARBPROC, glGetUniformfvARB)                           \
+  X(PFNGLGETUNIFORMIVARBPROC, glGetUniformivARB)                           \
   X(PFNGLVERTEXATTRIBPOINTERARBPROC, glVertexAttribPointerARB)             \
   X(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                         \
   X(PFNGLCLIENTACTIVETEXTUREARBPROC, glClientActiveTextureARB)             \

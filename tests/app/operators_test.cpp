@@ -15,14 +15,14 @@ namespace quib {
 namespace {
 
 const std::set<std::string> kFamiliesStillToBuild = {
-    // render surfaces, post-processing, video
+    // video
     "Load AVI",
     // UV mapping, mesh modifiers, subdivision, particles
     "UV", "UVW", "NullUV", "Bend", "Collapse", "Displace", "Mirror", "NullTransform", "Shake",
     "Set Transform", "Set Transform2", "Smooth", "Taper", "Transform", "Twist", "Vertex Noize",
     "Subdiv", "Reduction", "Particles",
-    // shaders, 3D text and lists, overlays and line art
-    "Shader", "ShaderMaterial", "3DText", "List",
+    // 3D text and lists
+    "3DText", "List",
 };
 
 TEST(OperatorRegistration, EveryFamilyNamesOnlyCatalogClasses) {

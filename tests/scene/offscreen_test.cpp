@@ -41,7 +41,7 @@ class ColourBox : public KBaseObject {
   int32_t FaceCount() const override { return 6; }
   void UpdateBounds() override {}
   void UpdateWorldBounds(int32_t) override {}
-  void DrawShadowVolume(const Vec4&, KLight*, int32_t) override {}
+  void DrawShadowVolume(const Vec4&, const LightSource*, int32_t) override {}
   bool Render(ViewFrustum*, int32_t, uint8_t, int32_t) override {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
