@@ -6,21 +6,21 @@ uniform vec4 param;
 uniform vec4 param2;
 varying vec2 uv;
 
-// A value in 0 .. 1 from a pixel position and a seed; the same pixel and
-// seed always give the same value.
-float grain(vec2 p, float seed) {
-  return fract(sin(dot(p + seed * vec2(0.6180, 0.4142), vec2(12.9898, 78.233))) * 43758.5453);
+// Three values in 0 .. 1 from a pixel position and a seed; the same pixel
+// and seed always give the same values. Arithmetic only: no sine.
+vec3 grain(vec2 p, float seed) {
+  vec3 q = fract(vec3(p.xyx + seed * vec3(0.6180, 0.4142, 0.7320)) * vec3(0.1031, 0.1030, 0.0973));
+  q += dot(q, q.yxz + 33.33);
+  return fract((q.xxy + q.yzz) * q.zyx);
 }
 
 void main() {
   vec4 c = texture2D(t0, uv);
   vec3 rgb = (c.rgb - 0.5) * param.y + 0.5 + param.x;
-  float gamma = param.z > 0.0 ? param.z : 1.0;
-  rgb = pow(clamp(rgb, 0.0, 1.0), vec3(1.0 / gamma));
+  rgb = clamp(rgb, 0.0, 1.0);
+  if (param.z > 0.0 && param.z != 1.0) rgb = pow(rgb, vec3(1.0 / param.z));
   if (param2.x != 0.0) {
-    vec2 p = floor(gl_FragCoord.xy);
-    float seed = fract(param2.y * 0.01234) * 1000.0;
-    vec3 own = vec3(grain(p, seed), grain(p, seed + 17.0), grain(p, seed + 31.0));
+    vec3 own = grain(floor(gl_FragCoord.xy), mod(param2.y, 1000.0));
     vec3 n = mix(own, vec3(own.x), clamp(param2.z, 0.0, 1.0));
     rgb += (n - 0.5) * param2.x;
   }

@@ -6,14 +6,16 @@ uniform sampler2D t0;
 uniform vec4 param;
 varying vec2 uv;
 
-vec3 at(float x, float y, vec2 px) { return texture2D(t0, uv + vec2(x, y) * px).rgb; }
-
 void main() {
-  vec2 px = vec2(dFdx(uv.x), dFdy(uv.y)) * max(param.x, 0.0);
-  vec3 gx = at(1.0, -1.0, px) + 2.0 * at(1.0, 0.0, px) + at(1.0, 1.0, px) -
-            at(-1.0, -1.0, px) - 2.0 * at(-1.0, 0.0, px) - at(-1.0, 1.0, px);
-  vec3 gy = at(-1.0, 1.0, px) + 2.0 * at(0.0, 1.0, px) + at(1.0, 1.0, px) -
-            at(-1.0, -1.0, px) - 2.0 * at(0.0, -1.0, px) - at(1.0, -1.0, px);
-  vec3 edge = sqrt(gx * gx + gy * gy) * 0.25 * param.y * (2.0 * param.z);
+  // Four bilinear taps half a step off each diagonal give the Sobel
+  // differences divided by 4.
+  vec2 px = vec2(dFdx(uv.x), dFdy(uv.y)) * max(param.x, 0.0) * 0.5;
+  vec3 a = texture2D(t0, uv + vec2(px.x, px.y)).rgb;
+  vec3 b = texture2D(t0, uv + vec2(px.x, -px.y)).rgb;
+  vec3 c = texture2D(t0, uv + vec2(-px.x, px.y)).rgb;
+  vec3 d = texture2D(t0, uv + vec2(-px.x, -px.y)).rgb;
+  vec3 gx = a + b - c - d;
+  vec3 gy = a + c - b - d;
+  vec3 edge = sqrt(gx * gx + gy * gy) * param.y * (2.0 * param.z);
   gl_FragColor = vec4(clamp(edge, 0.0, 1.0), texture2D(t0, uv).a);
 }
