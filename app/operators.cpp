@@ -1,15 +1,19 @@
 #include "app/operators.h"
 
 #include "bitmap/register.h"
+#include "bitmap/slots.h"
 #include "engine/log.h"
 #include "gpu/register.h"
+#include "gpu/slots.h"
 #include "material/postprocess.h"
 #include "material/shader_material_slots.h"
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
+#include "mesh/slots.h"
 #include "scene/offscreen.h"
 #include "scene/register.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -30,6 +34,10 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      bitmapSlotNames(),
+      gpuSlotNames(),
+      meshSlotNames(),
+      sceneSlotNames(),
       postProcessSlotNames(),
       offscreenSlotNames(),
       shaderSlotNames(),
