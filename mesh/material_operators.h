@@ -2,6 +2,7 @@
 // The materials and shaders themselves live in material/, below the
 // objects; these operators edit object lists, so they sit with them.
 #pragma once
+#include "engine/named_slot.h"
 
 namespace quib {
 
@@ -13,8 +14,13 @@ class KShader;
 
 void executeMaterial(ExecutionContext& context);
 void executeSetMaterial(ExecutionContext& context);
+void executeShader(ExecutionContext& context);
+void executeShaderMaterial(ExecutionContext& context);
 
-// Binds Material and Set Material; false (with a log line) when a name is
+// The slots "Shader" reads ("ShaderMaterial"'s are with the uber-shader).
+SlotNames shaderSlotNames();
+
+// Binds Material, Set Material, Shader and ShaderMaterial; false (with a log line) when a name is
 // not in the catalog.
 bool registerMaterialOperators(OperatorRegistry& registry);
 

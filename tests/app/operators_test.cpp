@@ -15,13 +15,10 @@ namespace quib {
 namespace {
 
 const std::set<std::string> kFamiliesStillToBuild = {
-    // render surfaces, post-processing, video
-    "GL2Bitmap", "Resize", "Offscreen Camera", "Load AVI", "PP BRCR", "PP Blur",
-    "PP EdgeDetect", "PP HSI", "PP Posterize", "PP Sharpen", "PP Displace", "Gen Perlin",
+    // video
+    "Load AVI",
     // particles
     "Particles",
-    // shaders, overlays and line art
-    "Shader", "ShaderMaterial", "Overlay", "Lines",
 };
 
 TEST(OperatorRegistration, EveryFamilyNamesOnlyCatalogClasses) {
