@@ -4,10 +4,12 @@
 
 #include "app/loading_screen.h"
 #include "app/operators.h"
+#include "engine/log.h"
 #include "engine/time_channels.h"
 #include "gpu/shader_program.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
+#include "platform/stop_signals.h"
 
 namespace quib {
 
@@ -29,6 +31,8 @@ void LoadingProgress::nodeAboutToExecute() {
 }
 
 void LoadingProgress::restartClock() { player_.restartClock(); }
+
+bool LoadingProgress::stopRequested() { return stopSignal() != 0; }
 
 KPlayer::KPlayer(FrameServices& frameServices) : services_(frameServices), progress_(*this) {
   timeChannels().reset();
@@ -57,6 +61,21 @@ int KPlayer::load(const std::string& path) {
   return nodeCount;
 }
 
+bool KPlayer::reload(const std::string& path) {
+  std::string error;
+  std::optional<RawDocument> raw = readDocumentFile(path, catalog, error);
+  if (!raw) {
+    log("Reload refused, the last good document plays on: %s\n", error.c_str());
+    return false;
+  }
+  document.clear();
+  nodeCount = loadParsedDocument(std::move(*raw), catalog, document);
+  restartClock();
+  prepareFirstFrame();
+  log("Reloaded %s: %d nodes.\n", path.c_str(), nodeCount);
+  return true;
+}
+
 void KPlayer::prepareFirstFrame() {
   if (nodeCount == 0) return;  // a failed load runs nothing but the idle frame
   if (document.root) document.root->invalidate();
@@ -74,6 +93,8 @@ void KPlayer::frame() {
   }
 }
 
+// One frame: host messages, root invalidated, clock read, time published,
+// frame script run, script globals synchronised, root evaluated, swap.
 void KPlayer::documentFrame() {
   services_.receiveHostMessages();
   if (document.root) document.root->invalidate();

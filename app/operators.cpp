@@ -1,13 +1,17 @@
 #include "app/operators.h"
 
 #include "bitmap/register.h"
+#include "bitmap/slots.h"
 #include "engine/log.h"
 #include "gpu/register.h"
+#include "gpu/slots.h"
 #include "material/shader_material_slots.h"
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
+#include "mesh/slots.h"
 #include "scene/register.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -26,7 +30,10 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
-      shaderSlotNames(),
+      bitmapSlotNames(),
+      gpuSlotNames(),
+      meshSlotNames(),
+      sceneSlotNames(),
       shaderMaterialSlotNames(),
   };
 }

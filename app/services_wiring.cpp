@@ -4,8 +4,8 @@
 #include "link/host_link.h"
 #include "link/link_service.h"
 #include "link/touch.h"
-#include "script/audio/audio_engine.h"
-#include "script/audio/audio_service.h"
+#include "audio/audio_engine.h"
+#include "audio/audio_service.h"
 #include "script/handwriting_points.h"
 #include "script/music_slots.h"
 #include "script/script_globals.h"
@@ -46,7 +46,7 @@ class LiveFrameServices final : public FrameServices {
     readHandwritingPoints();
   }
   void publishTime(float now) override { quib::publishTime(now); }
-  void runFrameScript(const std::string& script) override { scriptHost().run(script); }
+  void runFrameScript(const std::string& script) override { scriptHost().runNamed(script, "frame script"); }
   // The script globals' synchronisation advances the time channels itself.
   void syncScriptGlobals(float) override { quib::syncScriptGlobals(); }
 
@@ -58,5 +58,13 @@ class LiveFrameServices final : public FrameServices {
 }  // namespace
 
 std::unique_ptr<FrameServices> makeFrameServices() { return std::make_unique<LiveFrameServices>(); }
+
+MusicMixer recordingMusicMixer() {
+  // An output whose clock stands still never plays by itself, and the
+  // document's own start of the sound keeps it: the music moves only as the
+  // recording mixes it, frame by frame.
+  audioEngine().initialiseWithoutDevice([] { return int64_t{0}; });
+  return [](float* samples, int frameCount) { audioEngine().render(samples, frameCount); };
+}
 
 }  // namespace quib

@@ -76,6 +76,24 @@ class BenchWindow : public GLFramework {
   void resized() override {}
 };
 
+// A cleared frame as the idle player shows it: clear and swap, which off
+// screen waits for the frame to be done.
+void BM_ClearedFrame720x480(benchmark::State& state) {
+  preferOffscreenVideo();
+  VideoSession video;
+  BenchWindow window;
+  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  for (auto _ : state) {
+    glClearColor(0.05f, 0.05f, 0.05f, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window.swapBuffers();
+  }
+}
+BENCHMARK(BM_ClearedFrame720x480)->Unit(benchmark::kMillisecond);
+
 // One frame of the demo as the player runs it (the root re-evaluated, GL
 // finished), without the buffer swap. Reports the median frame time.
 void BM_DemoFrame720x480(benchmark::State& state) {
@@ -108,6 +126,40 @@ void BM_DemoFrame720x480(benchmark::State& state) {
   document.clear();
 }
 BENCHMARK(BM_DemoFrame720x480)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The demo's first evaluation after loading, as the player's first frame
+// runs it: every generator, filter and upload once. The load is not timed.
+void BM_DemoFirstEvaluation(benchmark::State& state) {
+  preferOffscreenVideo();
+  VideoSession video;
+  BenchWindow window;
+  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  const char* path = std::getenv("QUIB_DEMO");
+  OperatorRegistry catalog;
+  catalog.build();
+  registerAllOperators(catalog);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document document;
+    if (loadDocument(path ? path : "examples/demo.quib", catalog, document) == 0 ||
+        !document.root) {
+      state.SkipWithError("the demo document does not load");
+      return;
+    }
+    glFinish();
+    state.ResumeTiming();
+    document.root->invalidate();
+    document.root->update();
+    glFinish();
+    state.PauseTiming();
+    document.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DemoFirstEvaluation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quib

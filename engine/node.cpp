@@ -28,9 +28,7 @@ const TimeChannel& channelOf(const OperatorNode& node) {
   return channels[index];
 }
 
-int animatedOrDownstream(const OperatorNode& node) {
-  return (node.animated || node.inputsAnimated) ? 1 : 0;
-}
+bool animatedOrDownstream(const OperatorNode& node) { return node.animated || node.inputsAnimated; }
 
 // Clears valid on everything downstream of start. Each node is visited
 // once, so diamond-shaped graphs cost their size, not their path count.
@@ -138,8 +136,8 @@ void OperatorNode::recomputeInputsAnimated() {
   while (!pending.empty()) {
     OperatorNode* node = pending.back();
     pending.pop_back();
-    int v = 0;
-    for (const OperatorNode* input : node->inputs) v |= animatedOrDownstream(*input);
+    bool v = false;
+    for (const OperatorNode* input : node->inputs) v = v || animatedOrDownstream(*input);
     if (v == node->inputsAnimated) continue;
     node->inputsAnimated = v;
     pending.insert(pending.end(), node->dependents.rbegin(), node->dependents.rend());
@@ -147,9 +145,9 @@ void OperatorNode::recomputeInputsAnimated() {
 }
 
 void OperatorNode::computeAnimated() {
-  int a = scriptEnabled > 0 ? 1 : 0;
+  bool a = scriptEnabled;
   for (const NodeParam& param : params)
-    if (param.keyframeType > 0) a = 1;
+    if (param.keyframeType > 0) a = true;
   if (a == animated) return;
   animated = a;
   for (OperatorNode* dependent : dependents) dependent->recomputeInputsAnimated();
@@ -204,6 +202,7 @@ void OperatorNode::evaluate(int depth) {
 
 // Execute, then become valid and invalidate everything downstream.
 [[gnu::noinline]] void OperatorNode::finishEvaluation(const std::string* scriptText) {
+  if (services().loading().stopRequested()) return;  // stays invalid; the player is ending
   services().loading().nodeAboutToExecute();
   const std::string* text = scriptText ? scriptText : &baseText;
   runExecute(hasText ? text : nullptr);
@@ -214,14 +213,17 @@ void OperatorNode::evaluate(int depth) {
   invalidateDownstream(*this);
 }
 
-// The selector updates only the chosen input; slot 0 is clamped into the
+// Every selector class has its "index" parameter in slot 0.
+constexpr int kSelectorIndex = 0;
+
+// The selector updates only the chosen input; the index is clamped into the
 // input range and written back.
 void OperatorNode::updateSelectedInput(int depth) {
   auto count = static_cast<int32_t>(inputs.size());
-  auto chosen = static_cast<int32_t>(currentValues[0]);
+  auto chosen = static_cast<int32_t>(currentValues[kSelectorIndex]);
   if (chosen < 0) chosen = 0;
   if (chosen >= count) chosen = count - 1;
-  currentValues[0] = static_cast<uint32_t>(chosen);
+  currentValues[kSelectorIndex] = static_cast<uint32_t>(chosen);
   OperatorNode& input = *inputs[chosen];
   input.update(depth + 1);
   noteConsumed(*this, input);
@@ -301,7 +303,12 @@ void OperatorNode::runExecute(const std::string* text) {
   context.node = this;
   if (context.bitmapInputs.size() > 1 && outputKinds().equaliseBitmaps)
     outputKinds().equaliseBitmaps(context.bitmapInputs);
-  if (execute) execute(context);
+  if (execute) {
+    ProfileService* profiler = services().profiler;
+    if (profiler) profiler->beginExecute(*this);
+    execute(context);
+    if (profiler) profiler->endExecute(*this);
+  }
   // The text may be the script's copy, which dies with this evaluation.
   context.text = nullptr;
   context.node = nullptr;
