@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/gl.h"
 #include "platform/stop_signals.h"
+#include "text/font3d.h"
 
 namespace quib {
 
@@ -48,6 +49,7 @@ KPlayer::~KPlayer() {
   document.clear();
   if (current) loadingScreen().releaseFonts();
   if (current) releaseFixedPrograms();
+  if (current) fontCache().reset();
   if (services().progress == &progress_) services().progress = nullptr;
   release();
 }

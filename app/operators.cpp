@@ -10,6 +10,7 @@
 #include "mesh/mesh_options.h"
 #include "mesh/register.h"
 #include "mesh/slots.h"
+#include "mesh/text_operators.h"
 #include "scene/register.h"
 #include "scene/slots.h"
 
@@ -22,7 +23,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
   allKnown &= registerMeshDrawingOperators(registry);
   allKnown &= registerMaterialOperators(registry);
   allKnown &= registerSceneOperators(registry);
-  // The text family joins here as it lands.
+  allKnown &= registerTextObjectOperators(registry);
   if (!allKnown) log("Operator registration: a family names a class the catalog lacks.\n");
   return allKnown;
 }
@@ -34,6 +35,7 @@ std::vector<SlotNames> allSlotNames() {
       gpuSlotNames(),
       meshSlotNames(),
       sceneSlotNames(),
+      textObjectSlotNames(),
       shaderMaterialSlotNames(),
   };
 }

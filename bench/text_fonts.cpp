@@ -38,3 +38,97 @@ BENCHMARK(BM_DrawParagraph)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quib
+
+// Outline fonts and 3D text need a GL context: one hidden window for the
+// benchmarks below.
+#include <string>
+
+#include "mesh/text3d.h"
+#include "platform/gl.h"
+#include "platform/gl_framework.h"
+#include "platform/video.h"
+#include "text/font3d.h"
+
+namespace quib {
+namespace {
+
+class BenchWindow : public GLFramework {
+ public:
+  bool initialise() override { return true; }
+  void frame() override {}
+  void resized() override {}
+};
+
+struct BenchGL {
+  VideoSession video;
+  BenchWindow window;
+  bool ok = false;
+  BenchGL() {
+    ok = video.ok() && window.create("bench", 0, 0, 720, 480, 32, 60, false);
+  }
+};
+
+BenchGL& benchGL() {
+  preferOffscreenVideo();
+  static BenchGL gl;
+  return gl;
+}
+
+// One outline font, 224 glyphs extruded, at the deviation of a Tesselation
+// value (0: the coarsest, 10 and 20: fine).
+void BM_BuildOutlineFont(benchmark::State& state) {
+  if (!benchGL().ok) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  const float t = static_cast<float>(state.range(0));
+  const float deviation = 1.0f / (t * t + 0.01f);
+  for (auto _ : state) {
+    KFont3D font("Arial", false, false, deviation, 0.3f);
+    glFinish();
+    benchmark::DoNotOptimize(font.listBase);
+  }
+}
+BENCHMARK(BM_BuildOutlineFont)->Arg(0)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A 1,000-character 3D text (20 lines of 50) filling a 720 x 480 view,
+// drawn with its default material, GL finished; extruded (0.2) or flat.
+// Set LP_NUM_THREADS=0 to count the rasteriser's work in the CPU column.
+void BM_Draw1000CharacterText(benchmark::State& state) {
+  if (!benchGL().ok) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  const float t = static_cast<float>(state.range(0));
+  const float extrusion = static_cast<float>(state.range(1)) / 10.0f;
+  K3DTextObject text("Arial", false, false, 1.0f / (t * t + 0.01f), extrusion);
+  std::string lines;
+  for (int line = 0; line < 20; ++line) {
+    if (line > 0) lines += '\n';
+    for (int c = 0; c < 50; ++c) lines += static_cast<char>('!' + (line * 50 + c) % 94);
+  }
+  text.setText(lines);
+  text.setSize(1);
+  glViewport(0, 0, 720, 480);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1, 31, -20, 2, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    text.Render(nullptr, 0, 0, 0);
+    glFinish();
+  }
+  text.font.reset();
+  fontCache().reset();
+}
+BENCHMARK(BM_Draw1000CharacterText)
+    ->Args({0, 2})
+    ->Args({10, 2})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quib

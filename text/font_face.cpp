@@ -30,7 +30,11 @@ void verticalExtent(FT_Face face, double& ascent, double& descent) {
 std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool bold, bool italic) {
   const std::string path = resolveFace(name, bold, italic);
   if (path.empty()) return nullptr;
-  return openFile(path, bold, italic);
+  if (std::unique_ptr<FontFace> face = openFile(path, bold, italic)) return face;
+  // A damaged or unreadable file (logged): the default face instead.
+  const std::string fallback = resolveFace("", bold, italic);
+  if (fallback.empty() || fallback == path) return nullptr;
+  return openFile(fallback, bold, italic);
 }
 
 std::unique_ptr<FontFace> FontFace::openFile(const std::string& path, bool bold, bool italic) {
@@ -49,7 +53,10 @@ std::unique_ptr<FontFace> FontFace::openFile(const std::string& path, bool bold,
     log("The font file %s has no outlines.\n", path.c_str());
     return nullptr;
   }
-  FT_Select_Charmap(font->face_, FT_ENCODING_UNICODE);
+  // Symbol faces have no Unicode map; their characters sit in the symbol map.
+  if (FT_Select_Charmap(font->face_, FT_ENCODING_UNICODE) != 0) {
+    FT_Select_Charmap(font->face_, FT_ENCODING_MS_SYMBOL);
+  }
   font->path_ = path;
   font->syntheticBold_ = bold && !(font->face_->style_flags & FT_STYLE_FLAG_BOLD);
   font->syntheticItalic_ = italic && !(font->face_->style_flags & FT_STYLE_FLAG_ITALIC);

@@ -35,7 +35,8 @@ uint32_t codePointOfByte(uint8_t byte);
 // lacks (bold, italic) is synthesised when glyphs are rendered.
 class FontFace {
  public:
-  // Resolves and opens the face; null (and a log line) on failure.
+  // Resolves and opens the face. A file that cannot be opened is logged
+  // and the default face opened instead; null when none can be.
   static std::unique_ptr<FontFace> open(const std::string& name, bool bold, bool italic);
   static std::unique_ptr<FontFace> openFile(const std::string& path, bool bold, bool italic);
   ~FontFace();

@@ -22,8 +22,8 @@ const std::set<std::string> kFamiliesStillToBuild = {
     "UV", "UVW", "NullUV", "Bend", "Collapse", "Displace", "Mirror", "NullTransform", "Shake",
     "Set Transform", "Set Transform2", "Smooth", "Taper", "Transform", "Twist", "Vertex Noize",
     "Subdiv", "Reduction", "Particles",
-    // 3D text and lists, overlays and line art
-    "3DText", "List", "Overlay", "Lines",
+    // overlays and line art
+    "Overlay", "Lines",
 };
 
 TEST(OperatorRegistration, EveryFamilyNamesOnlyCatalogClasses) {

@@ -1,0 +1,78 @@
+// Extruded 3D text: lines of an outline font placed, aligned and spaced in
+// object space, drawn with the object's transform and material.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "mesh/base_object.h"
+#include "mesh/draw_list.h"
+
+namespace quib {
+
+class KFont3D;
+
+class K3DTextObject : public KBaseObject {
+ public:
+  Vec4 position;         // anchor of the first line
+  float tracking = 0;    // extra advance after every character, glyph units
+  float leading = 0;     // extra distance between lines, units of size
+  int32_t alignment = 0;  // 0 left, 1 centre, 2 right
+  float extrusion = 0;
+  int32_t lineCount = 0;
+  std::string text;
+  float size = 12.0f;
+  std::shared_ptr<KFont3D> font;  // shared through the font cache; may be null
+
+  // No font (CreateObject's kind of object).
+  K3DTextObject();
+  // The font comes from the cache (GL context current).
+  K3DTextObject(const char* faceName, bool bold, bool italic, float deviation, float extrusion);
+
+  std::unique_ptr<KBaseObject> CreateObject() const override {
+    return std::make_unique<K3DTextObject>();
+  }
+  bool CheckConsistencyQuick() override { return true; }
+  bool CheckConsistency() override { return true; }
+  int32_t VertexCount() const override { return 0; }
+  int32_t FaceCount() const override { return 0; }
+  void CopyTo(KBaseObject* destination, uint32_t mask) override;
+  // Drawn in every pass.
+  bool Render(ViewFrustum* frustum, int32_t lightIndex, uint8_t skipMaterial,
+              int32_t pass) override;
+  void UpdateBounds() override;
+  void UpdateWorldBounds(int32_t instance) override;
+
+  void setText(const std::string& value);
+  void setSize(float value);
+
+ private:
+  // What the compiled list shows.
+  struct Shown {
+    const KFont3D* font = nullptr;
+    std::string text;
+    float size = 0, tracking = 0, leading = 0;
+    int32_t alignment = 0;
+    float x = 0, y = 0, z = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shownNow() const;
+  // The whole text as one list of triangles, compiled on first draw and
+  // again when what it shows changes: one draw however long the text.
+  void drawCompiled();
+
+  DisplayList list_;
+  Shown shown_;
+};
+
+// The look an object of the text family is drawn with: its material, else
+// its shader, else a default material; undo() takes back what it applied.
+class TextObjectLook {
+ public:
+  TextObjectLook(const KBaseObject& object, int32_t passIndex);
+  void undo();
+
+ private:
+  const KBaseObject& object_;
+};
+
+}  // namespace quib

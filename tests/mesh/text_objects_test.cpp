@@ -1,0 +1,356 @@
+// 3DText and List: their operators, bounds, copies, and the cells a list
+// draws as it scrolls and highlights.
+#include <gtest/gtest.h>
+
+#include "gpu/ktexture.h"
+#include "material/kmaterial.h"
+#include "mesh/list_object.h"
+#include "mesh/text3d.h"
+#include "mesh/text_operators.h"
+#include "mesh_fixtures.h"
+#include "platform/gl.h"
+#include "support/gl_fixture.h"
+#include "text/font3d.h"
+
+namespace quib {
+namespace {
+
+using namespace testing;
+namespace T = slots::Text3D;
+namespace L = slots::List;
+
+TEST(Tesselation, GivesTheDeviation) {
+  const std::pair<float, float> cases[] = {{0, 100}, {-5, 100}, {10, 1 / 100.01f},
+                                           {300, 1 / 62500.01f}, {250, 1 / 62500.01f}};
+  for (const auto& [t, deviation] : cases) EXPECT_FLOAT_EQ(deviationOfTesselation(t), deviation) << t;
+}
+
+class TextObjects : public test::GLTest {
+ protected:
+  void TearDown() override { fontCache().reset(); }
+  K3DTextObject* text() { return static_cast<K3DTextObject*>(call.output.at(0)); }
+  OperatorCall call;
+};
+
+TEST_F(TextObjects, ThreeDTextReadsItsSlots) {
+  call.setFloat(T::kFontSize, 640).setText("AB").setFloat(T::kTracking, 0.5f)
+      .setFloat(T::kLeading, 2).set(T::kStyle, 3).set(T::kAlignment, 1).set(T::kFont, 12)
+      .setVector(T::kPosition, 1, 2, 3).setFloat(T::kExtrusion, 0.5f).setFloat(T::kTesselation, 10);
+  call.output.append(makeCube());
+  call.run(execute3DText);
+  ASSERT_EQ(call.output.count(), 1);
+  ASSERT_EQ(call.output.at(0)->typeId, kType3DText);
+  EXPECT_FLOAT_EQ(text()->size, 64);
+  EXPECT_EQ(text()->text, "AB");
+  EXPECT_EQ(text()->lineCount, 1);
+  EXPECT_EQ(text()->alignment, 1);
+  EXPECT_FLOAT_EQ(text()->tracking, 0.5f);
+  EXPECT_FLOAT_EQ(text()->position.z, 3);
+  ASSERT_TRUE(text()->font);
+  // Font 12 is the last entry; style 3 is bold italic.
+  EXPECT_EQ(text()->font, acquireFont("Untitled", true, true, 1 / 100.01f, 0.5f));
+  EXPECT_GT(text()->font->listBase, 0);
+}
+
+TEST_F(TextObjects, ANegativeFontIndexStaysInTheTable) {
+  call.setFloat(T::kFontSize, 100).setText("x").set(T::kFont, -7);
+  call.run(execute3DText);
+  EXPECT_EQ(text()->font, acquireFont("Arial", false, false, 100, 0));
+}
+
+TEST_F(TextObjects, ThreeLinesReachTwiceSizePlusLeadingBelowTheAnchor) {
+  call.setFloat(T::kFontSize, 100).setText("one\ntwo\nsix").setFloat(T::kLeading, 2)
+      .setFloat(T::kExtrusion, 1.5f);
+  call.run(execute3DText);
+  const KFont3D& font = *text()->font;
+  const float h = font.maxGlyphHeight * 10;
+  const float anchorY = -(h - font.metrics('M').originY * 10);
+  EXPECT_EQ(text()->lineCount, 3);
+  EXPECT_NEAR(text()->bounds.localMin.y, anchorY - 24, 1e-4);
+  EXPECT_NEAR(text()->bounds.localMax.y, anchorY + h, 1e-4);
+  EXPECT_FLOAT_EQ(text()->bounds.localMin.z, -1.5f);
+  EXPECT_FLOAT_EQ(text()->bounds.localMax.z, 0);
+  const float widest = std::max({textWidth(font, "one", 3), textWidth(font, "two", 3),
+                                 textWidth(font, "six", 3)});
+  EXPECT_NEAR(text()->bounds.localMax.x - text()->bounds.localMin.x, widest * 10, 1e-4);
+  EXPECT_NEAR(text()->bounds.localMin.x, -font.metrics('M').originX * 10, 1e-4);
+}
+
+TEST_F(TextObjects, AlignmentMovesTheBoundsAndTextWithoutAFontKeepsTheUnitBox) {
+  K3DTextObject plain;
+  plain.setText("abc");
+  EXPECT_FLOAT_EQ(plain.bounds.localMin.x, -1);
+  EXPECT_FLOAT_EQ(plain.bounds.localMax.y, 1);
+  K3DTextObject right("Arial", false, false, 100, 0);
+  right.alignment = 2;
+  right.setText("ab");
+  right.setSize(2);
+  const float w = textWidth(*right.font, "ab", 2) * 2;
+  EXPECT_NEAR(right.bounds.localMax.x, -right.font->metrics('M').originX * 2, 1e-5);
+  EXPECT_NEAR(right.bounds.localMax.x - right.bounds.localMin.x, w, 1e-5);
+}
+
+TEST_F(TextObjects, CopiesShareTheFont) {
+  K3DTextObject source("Arial", false, false, 100, 0.5f);
+  source.setText("hi\nyou");
+  source.tracking = 0.25f;
+  source.setSize(3);
+  auto copy = source.CreateObject();
+  source.CopyTo(copy.get(), CopyAll);
+  auto& c = static_cast<K3DTextObject&>(*copy);
+  EXPECT_EQ(c.font, source.font);
+  EXPECT_EQ(c.text, "hi\nyou");
+  EXPECT_EQ(c.lineCount, 2);
+  EXPECT_FLOAT_EQ(c.size, 3);
+  EXPECT_FLOAT_EQ(c.tracking, 0.25f);
+  EXPECT_FLOAT_EQ(c.extrusion, 0.5f);
+  source.CopyTo(makeCube().get(), CopyAll);  // another type: nothing
+}
+
+TEST_F(TextObjects, RendersInEveryPassAndNothingWhenHidden) {
+  K3DTextObject t("Arial", false, false, 100, 0);
+  t.setText("A\x01\x1f" "B");  // controls inside the line are skipped
+  for (int pass : {0, 1, 2}) EXPECT_TRUE(t.Render(nullptr, 0, 0, pass)) << pass;
+  t.visible = 0;
+  EXPECT_FALSE(t.Render(nullptr, 0, 0, 0));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The object draws its whole text as one compiled list; it must look
+// exactly as the glyph lists draw it, and follow changes to the text.
+TEST_F(TextObjects, TheCompiledTextLooksLikeTheGlyphLists) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1, 15, -8, 3, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  K3DTextObject t("Arial", false, false, 0.01f, 0.3f);
+  t.tracking = 0.1f;
+  t.leading = 0.5f;
+  t.alignment = 1;
+  t.position = {7, 0, 0, 0};
+  t.setText("Quib\n\x01" "fonts");
+  t.setSize(2);
+  KMaterial unlit;
+  unlit.lightMode = 0;
+  t.material.reset(new KMaterial(unlit));
+  auto frame = [&](bool glyphLists) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (glyphLists) {
+      unlit.apply(0);
+      const float at[3] = {7, 0, 0};
+      drawText(t.font.get(), t.text.c_str(), at, 2, 0.1f, 0.5f, 1);
+      unlit.restore();
+    } else {
+      t.Render(nullptr, 0, 0, 0);
+    }
+    return test::readBack();
+  };
+  const RgbaImage lists = frame(true), compiled = frame(false);
+  int differing = 0, lit = 0;
+  for (size_t i = 0; i < lists.pixels.size(); i += 4) {
+    lit += lists.pixels[i] > 0 ? 1 : 0;
+    differing += std::abs(lists.pixels[i] - compiled.pixels[i]) > 8 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 1000);
+  EXPECT_LE(differing, 10);  // edge pixels may round differently
+  t.setText("Quib");
+  const RgbaImage shorter = frame(false);
+  int litNow = 0;
+  for (size_t i = 0; i < shorter.pixels.size(); i += 4) litNow += shorter.pixels[i] > 0 ? 1 : 0;
+  EXPECT_LT(litNow, lit * 3 / 4);
+}
+
+// Lists.
+
+// One text column, no highlights.
+void fillList(KListObject& list, const std::string& text, int visible) {
+  list.visibleElements = visible;
+  list.setText(text);
+  list.elements[0].type = 1;
+  list.rowOffset = {0, -2, 0, 0};
+  list.scrollVector = {1, 1, 1, 0};
+  list.hoverType = 0;
+  list.selectionType = 0;
+  list.hoverPos = list.selectionPos = -100;
+}
+
+TEST(ListText, FindsLinesAndFields) {
+  KListObject list;
+  list.setText("Radio|FM 101|3\n|x|\nlast\n");
+  EXPECT_EQ(list.lineCount, 4);  // a trailing newline adds an empty line
+  const auto radio = list.fieldsOf(0);
+  ASSERT_EQ(radio.size(), 3u);
+  EXPECT_EQ(radio[1], "FM 101");
+  EXPECT_EQ(radio[2], "3");
+  const auto empties = list.fieldsOf(1);
+  ASSERT_EQ(empties.size(), 3u);
+  EXPECT_EQ(empties[0], "");
+  EXPECT_EQ(empties[1], "x");
+  EXPECT_EQ(list.fieldsOf(3).size(), 1u);
+  EXPECT_TRUE(list.fieldsOf(4).empty());
+  list.setText(std::string(5000, '\n'));
+  EXPECT_EQ(list.lineCount, KListObject::kMostLines);
+}
+
+TEST(ListCells, AFractionalScrollShowsTheNextLinesShifted) {
+  KListObject list;
+  fillList(list, "l0\nl1\nl2\nl3\nl4\nl5", 3);
+  list.scrollPos = 2.25f;
+  list.rowOffset = {0.5f, -2, 4, 0};
+  list.scrollVector = {1, -1, 0, 0};
+  const auto cells = list.visibleCells();
+  ASSERT_EQ(cells.size(), 3u);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(cells[r].line, 2 + r);
+    EXPECT_EQ(cells[r].field, "l" + std::to_string(2 + r));
+    EXPECT_FLOAT_EQ(cells[r].position.x, 0.5f * r + 0.25f * 0.5f);
+    EXPECT_FLOAT_EQ(cells[r].position.y, -2.0f * r + 0.25f * 2);
+    EXPECT_FLOAT_EQ(cells[r].position.z, 4.0f * r);
+  }
+  list.scrollPos = 4.5f;  // rows past the text are left out
+  EXPECT_EQ(list.visibleCells().size(), 2u);
+  list.scrollPos = -1;
+  EXPECT_EQ(list.visibleCells().front().line, 0);
+  list.scrollPos = 1e30f;
+  EXPECT_TRUE(list.visibleCells().empty());
+  list.scrollPos = -3;  // rows before the text are left out too
+  list.visibleElements = INT32_MAX;
+  const auto all = list.visibleCells();
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_EQ(all.front().row, 3);
+  EXPECT_EQ(all.front().line, 0);
+}
+
+TEST(ListCells, HoverWeighsTwoRowsAndStylesTheNearest) {
+  KListObject list;
+  fillList(list, "a\nb\nc\nd\ne\nf", 4);
+  list.scrollPos = 2;
+  list.hoverPos = 3.5f;
+  list.hoverType = 2;
+  list.hoverColor = {1, 1, 1, 1};
+  list.elements[0].color = {0, 0, 0, 0.5f};
+  list.styles[0].size = 1;
+  list.styles[1].size = 3;
+  const auto cells = list.visibleCells();
+  ASSERT_EQ(cells.size(), 4u);
+  const float expectedRed[] = {0, 0.5f, 0.5f, 0};
+  const float expectedSize[] = {1, 2, 2, 1};
+  const int expectedStyle[] = {0, 0, 1, 0};
+  for (int r = 0; r < 4; ++r) {
+    EXPECT_FLOAT_EQ(cells[r].look.color[0], expectedRed[r]) << r;
+    EXPECT_FLOAT_EQ(cells[r].look.color[3], 0.5f) << r;  // alpha stays
+    EXPECT_FLOAT_EQ(cells[r].look.size, expectedSize[r]) << r;
+    EXPECT_EQ(cells[r].look.style, expectedStyle[r]) << r;
+  }
+}
+
+TEST(ListCells, SelectionBlendsOnTopOfTheHover) {
+  KListObject list;
+  fillList(list, "a\nb\nc", 3);
+  list.hoverPos = 1;
+  list.hoverColor = {1, 0, 0, 1};
+  list.selectionPos = 1.25f;
+  list.selectionColor = {0, 0, 1, 1};
+  list.selectionType = 3;
+  list.elements[0].color = {0, 0, 0, 1};
+  const auto cells = list.visibleCells();
+  EXPECT_FLOAT_EQ(cells[1].look.color[0], 0.25f);   // hover red, then 3/4 of the way to blue
+  EXPECT_FLOAT_EQ(cells[1].look.color[2], 0.75f);
+  EXPECT_FLOAT_EQ(cells[2].look.color[2], 0.25f);
+  EXPECT_EQ(cells[1].look.style, 2);
+  EXPECT_EQ(cells[2].look.style, 0);
+}
+
+class ListOperator : public TextObjects {
+ protected:
+  KListObject* list() { return static_cast<KListObject*>(call.output.at(0)); }
+};
+
+TEST_F(ListOperator, ReadsItsSlots) {
+  call.set(L::kVisibleElements, 4).setText("a|b\nc")
+      .setFloat(L::styleSlot(1, L::kFontSize), 55).set(L::styleSlot(1, L::kFont), 3)
+      .setFloat(L::styleSlot(1, L::kTesselation), 10)
+      .setVector(L::elementSlot(2, L::kElementPos), 1, 2, 3)
+      .set(L::elementSlot(2, L::kElementType), 4)
+      .set(L::elementSlot(2, L::kElementColor), static_cast<int32_t>(0x80FF0000))
+      .setVector(L::kOffset, 0, -1, 0).setFloat(L::kScrollPos, 1.5f)
+      .setVector(L::kScrollVector, 0.2f, -3, 0).setFloat(L::kHoverPos, 2)
+      .set(L::kHoverType, 3).set(L::kSelectionType, 0);
+  call.run(executeList);
+  ASSERT_EQ(call.output.count(), 1);
+  ASSERT_EQ(list()->typeId, kTypeList);
+  EXPECT_EQ(list()->visibleElements, 4);
+  EXPECT_EQ(list()->lineCount, 2);
+  EXPECT_FLOAT_EQ(list()->styles[1].size, 5.5f);
+  EXPECT_EQ(list()->styles[1].font, 3);
+  EXPECT_FLOAT_EQ(list()->styles[1].deviation, 1 / 100.01f);
+  EXPECT_EQ(list()->elements[2].type, 4);
+  EXPECT_FLOAT_EQ(list()->elements[2].position.y, 2);
+  EXPECT_FLOAT_EQ(list()->elements[2].color[0], 1);
+  EXPECT_NEAR(list()->elements[2].color[3], 128 / 255.0f, 1e-6);
+  EXPECT_FLOAT_EQ(list()->rowOffset.y, -1);
+  EXPECT_FLOAT_EQ(list()->scrollPos, 1.5f);
+  EXPECT_FLOAT_EQ(list()->scrollVector.x, 1);
+  EXPECT_FLOAT_EQ(list()->scrollVector.y, -1);
+  EXPECT_FLOAT_EQ(list()->scrollVector.z, 0);
+  EXPECT_EQ(list()->hoverType, 3);
+  EXPECT_FALSE(list()->iconTemplate);
+  call.setVector(L::kScrollVector, 0, 0, 0);
+  call.run(executeList);
+  EXPECT_FLOAT_EQ(list()->scrollVector.x, 1);
+}
+
+TEST_F(ListOperator, DrawsTextAndIconColumnsAndLeavesNoTextureMatrixBehind) {
+  KTexture atlas;
+  atlas.atlasX = 4;
+  atlas.atlasY = 4;
+  atlas.hasImage = true;  // binding pushes its atlas matrix
+  auto icon = makeCube();
+  icon->material.reset(new KMaterial);
+  icon->material->textures[0] = &atlas;
+  call.addInput().append(std::move(icon));
+  call.set(L::kVisibleElements, 2).setText("Radio|FM 101|3")
+      .setFloat(L::styleSlot(0, L::kFontSize), 10)
+      .set(L::elementSlot(0, L::kElementType), 1).set(L::elementSlot(1, L::kElementType), 1)
+      .set(L::elementSlot(2, L::kElementType), 4)
+      .set(L::elementSlot(2, L::kElementColor), static_cast<int32_t>(0xFF00FF00))
+      .setFloat(L::kHoverPos, -10).setFloat(L::kSelectionPos, -10);  // no highlighted row
+  call.run(executeList);
+  ASSERT_TRUE(list()->iconTemplate);
+  ASSERT_TRUE(list()->iconTemplate->material);
+  auto material = std::make_unique<KMaterial>();
+  material->textures[0] = &atlas;
+  list()->material.reset(material.release());
+  GLint depthBefore = 0, depthAfter = 0;
+  glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &depthBefore);
+  for (int frame = 0; frame < 40; ++frame) EXPECT_TRUE(list()->Render(nullptr, 0, 0, 0));
+  glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &depthAfter);
+  EXPECT_EQ(depthAfter, depthBefore);
+  EXPECT_EQ(atlas.atlasIndex, 3);
+  EXPECT_FLOAT_EQ(list()->iconTemplate->material->diffuse[1], 1);
+  EXPECT_FLOAT_EQ(list()->iconTemplate->material->diffuse[0], 0);
+  EXPECT_TRUE(list()->fonts[0]);
+  EXPECT_FALSE(list()->fonts[1]);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // Copies carry the template and the fonts.
+  auto copy = list()->CreateObject();
+  list()->CopyTo(copy.get(), CopyAll);
+  auto& c = static_cast<KListObject&>(*copy);
+  EXPECT_EQ(c.fonts[0], list()->fonts[0]);
+  ASSERT_TRUE(c.iconTemplate);
+  EXPECT_NE(c.iconTemplate.get(), list()->iconTemplate.get());
+  EXPECT_EQ(c.fieldsOf(0)[1], "FM 101");
+}
+
+TEST_F(ListOperator, NoRowsDrawsNothingYetRestores) {
+  call.set(L::kVisibleElements, 0).setText("a");
+  call.run(executeList);
+  EXPECT_TRUE(list()->visibleCells().empty());
+  EXPECT_TRUE(list()->Render(nullptr, 0, 0, 0));
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+}
+
+}  // namespace
+}  // namespace quib
