@@ -44,7 +44,6 @@ std::vector<SlotNames> allSlotNames() {
       textObjectSlotNames(),
       postProcessSlotNames(),
       offscreenSlotNames(),
-      shaderSlotNames(),
       shaderMaterialSlotNames(),
   };
 }

@@ -2,7 +2,6 @@
 // The materials and shaders themselves live in material/, below the
 // objects; these operators edit object lists, so they sit with them.
 #pragma once
-#include "engine/named_slot.h"
 
 namespace quib {
 
@@ -17,11 +16,8 @@ void executeSetMaterial(ExecutionContext& context);
 void executeShader(ExecutionContext& context);
 void executeShaderMaterial(ExecutionContext& context);
 
-// The slots "Shader" reads ("ShaderMaterial"'s are with the uber-shader).
-SlotNames shaderSlotNames();
-
-// Binds Material, Set Material, Shader and ShaderMaterial; false (with a log line) when a name is
-// not in the catalog.
+// Binds Material, Set Material, Shader and ShaderMaterial; false (with a
+// log line) when a name is not in the catalog.
 bool registerMaterialOperators(OperatorRegistry& registry);
 
 // Every object's material becomes its own copy of material.

@@ -4,50 +4,18 @@
 
 #include "engine/context.h"
 #include "engine/log.h"
-#include "engine/named_slot.h"
 #include "gpu/ktexture.h"
 #include "gpu/shader_program.h"
 #include "material/ksupershader.h"
 #include "mesh/material_operators.h"
 #include "mesh/object_list.h"
+#include "mesh/slots.h"
 
 namespace quib {
-
-namespace slots::Shader {
-inline constexpr int kShader = 0;
-inline constexpr int kAmbient = 1;
-inline constexpr int kDiffuse = 2;
-inline constexpr int kSpecular = 3;
-inline constexpr int kSpecularExponent = 4;
-inline constexpr int kParam = 5;  // vec3, 5..7
-inline constexpr int kBlend = 8;
-inline constexpr int kDepthTest = 9;
-inline constexpr int kDepthWrite = 10;
-inline constexpr int kCulling = 11;
-inline constexpr int kWireframe = 12;
-inline constexpr int kAlphaTest = 13;
-inline constexpr int kTreshhold = 14;
-}  // namespace slots::Shader
 
 namespace {
 
 namespace s = slots::Shader;
-
-constexpr NamedSlot kShaderSlots[] = {
-    {"Shader", "Shader", s::kShader},
-    {"Shader", "Ambient", s::kAmbient},
-    {"Shader", "Diffuse", s::kDiffuse},
-    {"Shader", "Specular", s::kSpecular},
-    {"Shader", "SpecularExponent", s::kSpecularExponent},
-    {"Shader", "Param", s::kParam},
-    {"Shader", "Blend", s::kBlend},
-    {"Shader", "DepthTest", s::kDepthTest},
-    {"Shader", "DepthWrite", s::kDepthWrite},
-    {"Shader", "Culling", s::kCulling},
-    {"Shader", "Wireframe", s::kWireframe},
-    {"Shader", "AlphaTest", s::kAlphaTest},
-    {"Shader", "Treshhold", s::kTreshhold},
-};
 
 // Texture inputs go to slots 0, 1, ... as far as there are slots.
 void takeTextureInputs(ExecutionContext& context, KTextureProxy& target) {
@@ -107,8 +75,6 @@ bool needsFullRebuild(ExecutionContext& context, const ObjectList& input,
 }
 
 }  // namespace
-
-SlotNames shaderSlotNames() { return kShaderSlots; }
 
 void executeShader(ExecutionContext& context) {
   ObjectList* output = outputObjectList(context);
