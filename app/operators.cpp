@@ -5,6 +5,7 @@
 #include "gpu/register.h"
 #include "material/register.h"
 #include "mesh/mesh_options.h"
+#include "mesh/particles.h"
 #include "mesh/register.h"
 #include "scene/register.h"
 
@@ -25,6 +26,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      particleSlotNames(),
   };
 }
 

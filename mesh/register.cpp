@@ -5,6 +5,7 @@
 #include "engine/output.h"
 #include "mesh/object_list.h"
 #include "mesh/operators.h"
+#include "mesh/particles.h"
 
 namespace quib {
 
@@ -19,6 +20,7 @@ constexpr OperatorBinding kMeshOperators[] = {
     {"Load PDB", executeNothing},  // the catalog gives it no work in the player
     {"Merge", executeMerge},
     {"Clone", executeClone},
+    {"Particles", executeParticles},
 };
 
 }  // namespace

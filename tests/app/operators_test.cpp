@@ -21,7 +21,7 @@ const std::set<std::string> kFamiliesStillToBuild = {
     // UV mapping, mesh modifiers, subdivision, particles
     "UV", "UVW", "NullUV", "Bend", "Collapse", "Displace", "Mirror", "NullTransform", "Shake",
     "Set Transform", "Set Transform2", "Smooth", "Taper", "Transform", "Twist", "Vertex Noize",
-    "Subdiv", "Reduction", "Particles",
+    "Subdiv", "Reduction",
     // shaders, 3D text and lists, overlays and line art
     "Shader", "ShaderMaterial", "3DText", "List", "Overlay", "Lines",
 };
