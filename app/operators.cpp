@@ -3,6 +3,7 @@
 #include "bitmap/register.h"
 #include "engine/log.h"
 #include "gpu/register.h"
+#include "gpu/video_texture.h"
 #include "material/register.h"
 #include "mesh/mesh_options.h"
 #include "mesh/particles.h"
@@ -26,6 +27,7 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
+      loadAVISlotNames(),
       particleSlotNames(),
   };
 }

@@ -16,7 +16,7 @@ namespace {
 
 const std::set<std::string> kFamiliesStillToBuild = {
     // render surfaces, post-processing, video
-    "GL2Bitmap", "Resize", "Offscreen Camera", "Load AVI", "PP BRCR", "PP Blur",
+    "GL2Bitmap", "Resize", "Offscreen Camera", "PP BRCR", "PP Blur",
     "PP EdgeDetect", "PP HSI", "PP Posterize", "PP Sharpen", "PP Displace", "Gen Perlin",
     // UV mapping, mesh modifiers, subdivision, particles
     "UV", "UVW", "NullUV", "Bend", "Collapse", "Displace", "Mirror", "NullTransform", "Shake",

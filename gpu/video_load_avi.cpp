@@ -1,0 +1,32 @@
+// Load AVI: the video embedded in the File parameter plays into the output
+// texture, the frame chosen by Time.
+#include "engine/document.h"
+#include "engine/log.h"
+#include "gpu/video_texture.h"
+#include "platform/gl.h"
+
+namespace quib {
+namespace {
+
+constexpr NamedSlot kLoadAVISlotNames[] = {
+    {"Load AVI", "Time", slots::LoadAVI::kTime},
+    {"Load AVI", "File", slots::LoadAVI::kFile},
+};
+
+}  // namespace
+
+SlotNames loadAVISlotNames() { return kLoadAVISlotNames; }
+
+void executeLoadAVI(ExecutionContext& c) {
+  ensureGLReady();
+  const float time = c.floatAt(slots::LoadAVI::kTime);
+  const std::optional<EmbeddedFile> file = parseEmbeddedFile(c.textParam());
+  if (!file || file->data.empty()) return;  // no video: the texture stays as it was
+  KTexture& out = outputTexture(c);
+  const KAVI* video = textureVideo(out);
+  // The same file is opened once; later evaluations only change the frame.
+  if (!video || video->data() != file->data) attachVideo(out, file->data);
+  setVideoTime(out, time);
+}
+
+}  // namespace quib
