@@ -4,7 +4,7 @@
 #include "engine/log.h"
 #include "gpu/register.h"
 #include "gpu/video_texture.h"
-#include "material/register.h"
+#include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
 #include "mesh/particles.h"
 #include "mesh/register.h"

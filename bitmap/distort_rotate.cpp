@@ -10,7 +10,6 @@ namespace quib {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 }  // namespace
 

@@ -11,7 +11,6 @@ namespace quib {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 // Rows and columns around a pixel, wrapping at every edge.
 struct Around {

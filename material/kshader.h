@@ -4,6 +4,7 @@
 // derives from it (kind 2) and overrides copyFrom, bind and unbind.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "material/kmaterial.h"
 #include "material/render_state.h"
@@ -40,7 +41,12 @@ class KShader : public KTextureProxy {
   KShader& operator=(const KShader&) = default;
 };
 
-// A new shader of a kind (the caller owns it); none for unknown kinds.
-KShader* createShader(int32_t kind);
+// A new shader of a kind; none for unknown kinds.
+std::unique_ptr<KShader> createShader(int32_t kind);
+
+// Gives an object's shader slot the source's settings: the shader it holds
+// is kept when it is of the source's kind, else one of that kind takes its
+// place (none for an unknown kind). A null source empties the slot.
+void copyShaderInto(std::unique_ptr<KShader>& slot, const KShader* source);
 
 }  // namespace quib

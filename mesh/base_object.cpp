@@ -114,8 +114,8 @@ void KBaseObject::copyBasePart(KBaseObject& d, uint32_t effective) const {
   if (!(effective & CopyBase)) return;
   d.bounds = bounds;
   d.transform = transform;
-  d.material.copyFrom(material);
-  d.shader.copyFrom(shader);
+  d.material = material ? std::make_unique<KMaterial>(*material) : nullptr;
+  copyShaderInto(d.shader, shader.get());
   d.zIndex = zIndex;
   d.visible = visible;
   d.showBounds = showBounds;

@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "engine/vecmath.h"
-#include "mesh/material_slots.h"
+#include "material/kmaterial.h"
+#include "material/kshader.h"
 
 namespace quib {
 
 struct ViewFrustum;
-class KLight;
+struct LightSource;
 
 // What CopyTo copies.
 enum CopyMaskBits : uint32_t { CopyBase = 1, CopyUV = 2, CopyGeometry = 4, CopyAll = 7 };
@@ -65,8 +66,8 @@ class KBaseObject {
   uint8_t rebuilt = 1;  // a new object gets a full first copy
   ObjectBounds bounds;
   ObjectTransform transform;
-  MaterialSlot material;
-  ShaderSlot shader;  // used when material is empty
+  std::unique_ptr<KMaterial> material;
+  std::unique_ptr<KShader> shader;  // used when material is empty
   uint8_t inputChanged = 0;
   uint32_t copyMask = CopyAll;
   int32_t zIndex = 0;
@@ -130,7 +131,7 @@ class KBaseObject {
   virtual void InvalidateShadow() {}
   // Draws the world box (or sphere) in green (mesh/draw_bounds.cpp).
   virtual void DrawBounds(const ObjectBounds* box, uint8_t sphere);
-  virtual void DrawShadowVolume(const Vec4& eye, KLight* light, int32_t lightIndex) {}
+  virtual void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) {}
   virtual void DrawUVLayout(int32_t channel, int32_t side, float* out) {}
   virtual void DrawNormals() {}
   virtual void ReleaseResources();

@@ -18,8 +18,8 @@ void drawVolume(const ShadowVolume& volume) {
 
 }  // namespace
 
-void KObject::DrawShadowVolume(const Vec4& eye, KLight* light, int32_t index) {
-  if (index < 0 || index >= 8 || !castShadow || !light) return;
+void KObject::DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t index) {
+  if (index < 0 || index >= kMaxSceneLights || !castShadow || !light) return;
   if (!shadowVolumes) shadowVolumes = std::make_unique<ShadowVolumeSet>();
   // A changed mesh makes every light's volume due, not only this one's.
   if (shadowDirty) {

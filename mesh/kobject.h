@@ -156,7 +156,7 @@ class KObject : public KBaseObject {
   void InvalidateShadow() override { shadowDirty = 1; }
   // Drawing (mesh/draw*.cpp, mesh/mesh_options.cpp).
   void FlipFaces() override;
-  void DrawShadowVolume(const Vec4& eye, KLight* light, int32_t lightIndex) override;
+  void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) override;
   void DrawNormals() override;
   void ReleaseResources() override;
 

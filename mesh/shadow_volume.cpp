@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "mesh/kobject.h"
-#include "scene/klight.h"
 
 namespace quib {
 
@@ -48,7 +47,7 @@ void ShadowVolume::clear() {
   drawCount = capsStart = end = 0;
 }
 
-void ShadowVolume::build(KObject& mesh, const KLight& light) {
+void ShadowVolume::build(KObject& mesh, const LightSource& light) {
   const bool sameLight = sameVector(lightPosition, light.position);
   lightPosition = light.position;
   if (!light.moved && !stale && sameLight) return;
@@ -77,7 +76,7 @@ void ShadowVolume::build(KObject& mesh, const KLight& light) {
 }
 
 void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
-                                 const KLight& light, const Vec4& direction) {
+                                 const LightSource& light, const Vec4& direction) {
   const bool directional = light.directional();
   const Vec4 lightAt = point(light.position);
   worldPositions_.resize(mesh.vertices.size());

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/vecmath.h"
+#include "mesh/light_source.h"
 
 namespace quib {
 
 class KObject;
-class KLight;
 
 struct ShadowVolume {
   std::vector<Vec4> vertices;  // grows by doubling and keeps its room between builds
@@ -25,14 +25,14 @@ struct ShadowVolume {
 
   // Rebuilds when the light moved or the mesh changed since the last build;
   // an open mesh, or one beyond a local light's reach, gets an empty volume.
-  void build(KObject& mesh, const KLight& light);
+  void build(KObject& mesh, const LightSource& light);
   // z-fail when the eye may lie inside the volume, z-pass (sides only)
   // otherwise; sets drawCount.
   void chooseMode(const KObject& mesh, const Vec4& eye);
 
  private:
   void buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
-                     const KLight& light, const Vec4& direction);
+                     const LightSource& light, const Vec4& direction);
   void clear();
   bool eyeMayBeInside(const KObject& mesh, const Vec4& eye) const;
 
@@ -41,7 +41,7 @@ struct ShadowVolume {
   std::vector<Vec4> caps_;            // the caps of every instance, after all sides
 };
 
-using ShadowVolumeSet = std::array<ShadowVolume, 8>;
+using ShadowVolumeSet = std::array<ShadowVolume, kMaxSceneLights>;
 
 // The stencil state for drawing volumes (volumePass) or for the darkening
 // pass, and its undoing.

@@ -1,6 +1,8 @@
 // The object base: copy masks, CopyInputs, transforms and bounds.
 #include <cmath>
 
+#include "material/kmaterial.h"
+#include "material/kshader.h"
 #include "mesh/kobject.h"
 #include "mesh/object_list.h"
 #include "mesh_fixtures.h"
@@ -266,54 +268,28 @@ TEST(ObjectListOutput, PrepareMarksEveryObject) {
   EXPECT_NE(dynamic_cast<ObjectList*>(made.get()), nullptr);
 }
 
-// Materials come from another family: the test stands in for it with a
-// record of its own behind the hooks.
-struct FakeMaterial {
-  int colour;
-};
-int liveMaterials = 0;
+TEST(ObjectMaterials, TheBasePartCopiesMaterialsAndShadersIntoOwnObjects) {
+  ObjectList input, output;
+  input.append(makeCube());
+  input.at(0)->material = std::make_unique<KMaterial>();
+  input.at(0)->material->specularExponent = 7;
+  input.at(0)->shader = createShader(kShaderPlain);
+  input.at(0)->shader->programIndex = 3;
+  CopyInputs(input, output, CopyBase);
+  ASSERT_TRUE(output.at(0)->material);
+  EXPECT_NE(output.at(0)->material.get(), input.at(0)->material.get());
+  EXPECT_EQ(output.at(0)->material->specularExponent, 7);
+  ASSERT_TRUE(output.at(0)->shader);
+  EXPECT_NE(output.at(0)->shader.get(), input.at(0)->shader.get());
+  EXPECT_EQ(output.at(0)->shader->programIndex, 3);
 
-KMaterial* asMaterial(FakeMaterial* m) { return reinterpret_cast<KMaterial*>(m); }
-const FakeMaterial& fake(const KMaterial& m) { return reinterpret_cast<const FakeMaterial&>(m); }
-
-class MaterialSlots : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MaterialSlotHooks& h = materialSlotHooks();
-    h.copyMaterial = [](const KMaterial& from) {
-      ++liveMaterials;
-      return asMaterial(new FakeMaterial(fake(from)));
-    };
-    h.destroyMaterial = [](KMaterial* m) {
-      --liveMaterials;
-      delete reinterpret_cast<FakeMaterial*>(m);
-    };
-    liveMaterials = 0;
-  }
-  void TearDown() override { materialSlotHooks().reset(); }
-};
-
-TEST_F(MaterialSlots, TheBasePartCopiesAndReleasesMaterials) {
-  {
-    ObjectList input, output;
-    input.append(makeCube());
-    ++liveMaterials;
-    input.at(0)->material.reset(asMaterial(new FakeMaterial{7}));
-    CopyInputs(input, output, CopyBase);
-    ASSERT_TRUE(output.at(0)->material);
-    EXPECT_NE(output.at(0)->material.get(), input.at(0)->material.get());
-    EXPECT_EQ(fake(*output.at(0)->material.get()).colour, 7);
-    EXPECT_EQ(liveMaterials, 2);
-
-    input.at(0)->material.reset();
-    prepareObjectList(output, false);
-    CopyInputs(input, output, CopyBase);
-    EXPECT_FALSE(output.at(0)->material);
-    EXPECT_EQ(liveMaterials, 0);
-    ++liveMaterials;
-    output.at(0)->material.reset(asMaterial(new FakeMaterial{1}));
-  }
-  EXPECT_EQ(liveMaterials, 0);  // objects release their materials with them
+  // An emptied source empties the copies; the sanitizer build sees any leak.
+  input.at(0)->material.reset();
+  input.at(0)->shader.reset();
+  prepareObjectList(output, false);
+  CopyInputs(input, output, CopyBase);
+  EXPECT_FALSE(output.at(0)->material);
+  EXPECT_FALSE(output.at(0)->shader);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "gpu/ktexture.h"
 #include "material/kmaterial.h"
 #include "material/kshader.h"
-#include "material/slot_hooks.h"
 #include "mesh/draw_frustum.h"
 #include "mesh/mesh_options.h"
 #include "platform/gl.h"
@@ -31,7 +30,6 @@ class MeshDraw : public test::GLTest {
  protected:
   void SetUp() override {
     test::GLTest::SetUp();
-    installMaterialSlotHooks();
     // Looking down from z = 10 at the origin: +x right, +y up.
     KCamera camera;
     camera.set({0, 0, 10}, {0, -90, 0});
@@ -188,7 +186,7 @@ struct TexturedCube {
     const uint8_t texels[16] = {};
     texture.upload2D(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, false, true, texels, 0, false);
     texture.mappingChannel = mappingChannel;
-    mesh->material.reset(new KMaterial());
+    mesh->material = std::make_unique<KMaterial>();
     mesh->material->setTexture(&texture, 2);
   }
 };
@@ -218,7 +216,7 @@ TEST_F(MeshDraw, DisplayListIsCompiledAgainWhenItsCaptureChanges) {
 TEST_F(MeshDraw, TangentFrameOnlyForAShaderThatNamesAChannel) {
   TexturedCube cube(1);
   cube.mesh->material.reset();
-  cube.mesh->shader.reset(createShader(kShaderPlain));
+  cube.mesh->shader = createShader(kShaderPlain);
   ASSERT_EQ(cube.mesh->shader->tangentChannel, -1);
   ASSERT_TRUE(cube.mesh->Render(&frustum, 0, 0, 0));
   EXPECT_EQ(cube.mesh->tangentsOn, 0);
@@ -248,7 +246,7 @@ struct LayeredSquares {
       const float u = f < 2 ? 0.25f : 0.75f;
       for (int k = 0; k < 3; ++k) mesh->uvChannels[0]->uv.push_back({u, 0.25f, 0, 0});
     }
-    mesh->material.reset(new KMaterial());
+    mesh->material = std::make_unique<KMaterial>();
     KMaterial& m = *mesh->material.get();
     m.lightMode = 0;
     m.diffuse = {1, 1, 1, 0.5f};
@@ -290,7 +288,7 @@ TEST_F(MeshDraw, ScreenAlignedMeshesFaceTheViewer) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto square = test::squareMesh(2, 0);
     square->screenAlign = align;
-    square->material.reset(new KMaterial());
+    square->material = std::make_unique<KMaterial>();
     square->material->lightMode = 0;
     ASSERT_TRUE(square->Render(&frustum, 0, 0, 0));
     const RgbaImage image = test::readBack();

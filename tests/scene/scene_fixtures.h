@@ -97,7 +97,7 @@ class RecordingObject : public KBaseObject {
   bool Render(ViewFrustum*, int32_t lightIndex, uint8_t, int32_t pass) override;
   void UpdateBounds() override {}
   void UpdateWorldBounds(int32_t) override {}
-  void DrawShadowVolume(const Vec4&, KLight*, int32_t lightIndex) override {
+  void DrawShadowVolume(const Vec4&, const LightSource*, int32_t lightIndex) override {
     log_.shadows.push_back({id_, lightIndex});
   }
 

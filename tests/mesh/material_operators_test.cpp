@@ -1,4 +1,4 @@
-// "Material" and "Set Material" on object lists, and the texture slots.
+// "Material" and "Set Material" on object lists.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,14 +9,11 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "gpu/ktexture.h"
-#include "material/assign.h"
 #include "material/kmaterial.h"
 #include "material/kshader.h"
-#include "material/operators.h"
-#include "material/slot_hooks.h"
 #include "mesh/kobject.h"
+#include "mesh/material_operators.h"
 #include "mesh/object_list.h"
-#include "support/gl_fixture.h"
 
 namespace quib {
 namespace {
@@ -42,7 +39,6 @@ std::unique_ptr<ObjectList> listOf(int meshes) {
 
 class MaterialOperators : public ::testing::Test {
  protected:
-  void SetUp() override { installMaterialSlotHooks(); }
   void TearDown() override { setLogSink({}); }
 
   void run(void (*execute)(ExecutionContext&)) {
@@ -123,10 +119,10 @@ TEST_F(MaterialOperators, WrongInputCountsLeaveTheOutputAlone) {
 
 TEST_F(MaterialOperators, SetMaterialCopiesTheFirstObjectOfTheSecondList) {
   auto first = listOf(2), second = listOf(2);
-  second->at(0)->material.reset(new KMaterial());
+  second->at(0)->material = std::make_unique<KMaterial>();
   second->at(0)->material->lightMode = 0;
   second->at(0)->material->state.blendMode = 9;
-  second->at(1)->material.reset(new KMaterial());  // not the source
+  second->at(1)->material = std::make_unique<KMaterial>();  // not the source
   inputs = {first.get(), second.get()};
   run(executeSetMaterial);
   ASSERT_EQ(output.count(), 2);
@@ -138,9 +134,9 @@ TEST_F(MaterialOperators, SetMaterialCopiesTheFirstObjectOfTheSecondList) {
 
 TEST_F(MaterialOperators, SetMaterialWithAShaderOnlyKeepsTheCopiedMaterials) {
   auto first = listOf(2), second = listOf(1);
-  first->at(0)->material.reset(new KMaterial());
+  first->at(0)->material = std::make_unique<KMaterial>();
   first->at(0)->material->specularExponent = 77;
-  second->at(0)->shader.reset(createShader(kShaderPlain));
+  second->at(0)->shader = createShader(kShaderPlain);
   second->at(0)->shader->tangentChannel = 3;
   inputs = {first.get(), second.get()};
   run(executeSetMaterial);
@@ -172,7 +168,6 @@ TEST_F(MaterialOperators, SetMaterialWithoutASourceDoesNothing) {
 }
 
 TEST(AssignShader, KeepsAShaderOfTheSameKindAndCopiesIntoIt) {
-  installMaterialSlotHooks();
   auto list = listOf(1);
   KShader source;
   source.programIndex = 5;
@@ -183,56 +178,6 @@ TEST(AssignShader, KeepsAShaderOfTheSameKindAndCopiesIntoIt) {
   assignShader(*list, source);
   EXPECT_EQ(list->at(0)->shader.get(), first);
   EXPECT_EQ(first->programIndex, 6);
-}
-
-TEST(KShaderCopy, CopiesEverySettingButItsKind) {
-  KShader a, b;
-  a.state.blendMode = 3;
-  a.diffuse = {0.1f, 0.2f, 0.3f, 0.4f};
-  a.tangentAttribute = 4;
-  a.kind = 9;
-  b.copyFrom(a);
-  EXPECT_EQ(b.state.blendMode, 3);
-  EXPECT_EQ(b.diffuse[3], 0.4f);
-  EXPECT_EQ(b.tangentAttribute, 4);
-  EXPECT_EQ(b.kind, kShaderPlain);
-  EXPECT_EQ(createShader(7), nullptr);
-}
-
-class TextureSlots : public test::GLTest {};
-
-TEST_F(TextureSlots, CollectListsSlotsWithImagesAndMappedOnesOnDemand) {
-  const uint8_t texels[16] = {};
-  KTexture uv, sphere, empty, outOfRange;
-  uv.upload2D(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, false, true, texels, 0, false);
-  sphere.upload2D(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, false, true, texels, 0, false);
-  sphere.mappingChannel = 0;
-  KMaterial m;
-  m.setTexture(&sphere, 1);
-  m.setTexture(&empty, 2);  // no GL image
-  m.setTexture(&uv, 5);
-  m.setTexture(&outOfRange, 8);
-  m.setTexture(&outOfRange, -1);
-  int32_t slots[8];
-  int32_t count = 0;
-  m.collectTextureSlots(slots, count, false);
-  ASSERT_EQ(count, 2);
-  EXPECT_EQ(slots[0], 1);
-  EXPECT_EQ(slots[1], 5);
-  m.collectTextureSlots(slots, count, true);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(slots[0], 5);
-
-  // Bound to the units of their slots while the material is applied.
-  m.apply(0);
-  glActiveTexture(GL_TEXTURE5);
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  glActiveTexture(GL_TEXTURE2);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-  m.restore();
-  glActiveTexture(GL_TEXTURE5);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // "Material" and "Set Material".
 #include <algorithm>
 
+#include "engine/catalog.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "gpu/ktexture.h"
-#include "material/assign.h"
 #include "material/kmaterial.h"
 #include "material/kshader.h"
-#include "material/operators.h"
+#include "mesh/material_operators.h"
 #include "mesh/object_list.h"
 
 namespace quib {
@@ -50,6 +50,11 @@ KMaterial materialFromParameters(ExecutionContext& context) {
   return m;
 }
 
+constexpr OperatorBinding kMaterialOperators[] = {
+    {"Material", executeMaterial},
+    {"Set Material", executeSetMaterial},
+};
+
 }  // namespace
 
 void executeMaterial(ExecutionContext& context) {
@@ -74,6 +79,10 @@ void executeSetMaterial(ExecutionContext& context) {
   CopyInputs(*first, *output, 0);
   if (source.material) assignMaterial(*output, *source.material.get());
   if (source.shader) assignShader(*output, *source.shader.get());
+}
+
+bool registerMaterialOperators(OperatorRegistry& registry) {
+  return bindOperators(registry, kMaterialOperators, "Material");
 }
 
 }  // namespace quib
