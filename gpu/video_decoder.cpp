@@ -218,8 +218,10 @@ bool VideoDecoder::frame(int32_t index, uint8_t* out, int32_t stride) {
     if (!onward && !seekTo(keyframe)) return false;
     if (!decodeUntil(index)) return false;
     // A seek that lands past the frame (a demuxer that cannot go back to
-    // that keyframe) starts over from the first frame.
-    if (position_ > index && (!seekTo(0) || !decodeUntil(index))) return false;
+    // that keyframe) starts over from the first frame. Past it otherwise, the
+    // frame gave no picture: the next one stands in.
+    if (position_ > index && !onward && keyframe > 0 && (!seekTo(0) || !decodeUntil(index)))
+      return false;
   }
   return convert(out, stride);
 }

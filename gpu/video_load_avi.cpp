@@ -2,6 +2,7 @@
 // texture, the frame chosen by Time.
 #include "engine/document.h"
 #include "engine/log.h"
+#include "engine/node.h"
 #include "gpu/video_texture.h"
 #include "platform/gl.h"
 
@@ -25,7 +26,9 @@ void executeLoadAVI(ExecutionContext& c) {
   KTexture& out = outputTexture(c);
   const KAVI* video = textureVideo(out);
   // The same file is opened once; later evaluations only change the frame.
-  if (!video || video->data() != file->data) attachVideo(out, file->data);
+  // A script's replacement text is a new copy at every evaluation.
+  const bool ownBlock = c.node && c.text == &c.node->baseText;
+  if (!video || !video->openedFrom(file->data, ownBlock)) attachVideo(out, file->data);
   setVideoTime(out, time);
 }
 

@@ -20,7 +20,7 @@ std::string_view servedBytes(std::string_view data) {
 
 }  // namespace
 
-KAVI::KAVI(KTexture& texture, std::string_view data) : data_(data) {
+KAVI::KAVI(KTexture& texture, std::string_view data) : data_(data), source_(data.data()) {
   if (data_.empty()) return;
   std::string why;
   switch (decoder_.open(servedBytes(data_), why)) {
@@ -38,6 +38,11 @@ KAVI::KAVI(KTexture& texture, std::string_view data) : data_(data) {
   if (!texture.image) return;  // the device refused the size (logged)
   texture.isVideo = true;
   ready = true;
+}
+
+bool KAVI::openedFrom(std::string_view data, bool fromStableBlock) const {
+  if (fromStableBlock && data.data() == source_ && data.size() == data_.size()) return true;
+  return data == data_;
 }
 
 void KAVI::showFrame(int64_t n, const KTexture& texture) {

@@ -31,8 +31,9 @@ class KAVI : public TextureVideo {
   float msPerFrame = 0;
   bool ready = false;
 
-  // The embedded bytes this video was opened from.
-  const std::string& data() const { return data_; }
+  // Whether data is the file this video was opened from. Bytes from a block
+  // that neither moves nor changes (a node's own) are known by their place.
+  bool openedFrom(std::string_view data, bool fromStableBlock) const;
   // Decodes frame n (negative counts as 0; past the end wraps around) and
   // replaces the texture image with it. Nothing when not ready.
   void showFrame(int64_t n, const KTexture& texture);
@@ -42,6 +43,7 @@ class KAVI : public TextureVideo {
 
  private:
   std::string data_;  // the video keeps its own copy of the file
+  const char* source_ = nullptr;  // where that copy was taken from
   VideoDecoder decoder_;
   std::vector<uint8_t> frameBits_;
   int32_t shown_ = -1;  // the frame in frameBits_

@@ -86,6 +86,19 @@ TEST_F(LoadAVI, SameFileOpensOnceAnotherFileReopens) {
   EXPECT_EQ(texture.width, 32);
 }
 
+TEST_F(LoadAVI, AFileIsKnownByItsPlaceOnlyInAStableBlock) {
+  const std::string file = test::embeddedVideo(test::encodeFixture("mjpeg", 16, 16, 2, true));
+  KTexture texture;
+  const KAVI video(texture, file);
+  std::string other = file;
+  EXPECT_TRUE(video.openedFrom(file, true));
+  EXPECT_TRUE(video.openedFrom(other, false));
+  other[other.size() / 2] ^= 1;
+  EXPECT_FALSE(video.openedFrom(other, false));
+  EXPECT_FALSE(video.openedFrom(other, true));  // another place: compared
+  EXPECT_FALSE(video.openedFrom(std::string_view(file).substr(1), true));
+}
+
 TEST_F(LoadAVI, FilesThatDoNotPlayLogOnceAndDrawNothing) {
   std::string noise(3000, '\0');
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
