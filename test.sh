@@ -31,7 +31,7 @@ configure() {  # dir, extra cmake args...
 echo "== Release build with assertions (build/)"
 configure build -DCMAKE_BUILD_TYPE=Release -DQUIB_ASSERTIONS=ON || exit 1
 cmake --build build --parallel "$jobs" || exit 1
-(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2) || status=1
+(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
 
 if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
   echo "== Sanitizer build (build-asan/)"
@@ -40,8 +40,7 @@ if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # A test that fails again on its retries has failed for real.
-  (cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900 --repeat until-pass:3) || status=1
+  (cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
 fi
 
 if command -v clang++ >/dev/null && [ "${QUIB_SKIP_FUZZ:-0}" != 1 ]; then

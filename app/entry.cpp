@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/services.h"
 #include "platform/video.h"
+#include "script/script_host.h"
 
 namespace quib {
 
@@ -66,6 +67,7 @@ int runPlayer(int argc, const char* const* argv) {
   if (!options) return 0;
   if (options->log) setLogSink(logToStderr);
   services().port = static_cast<int>(options->port);
+  if (options->scriptBudget) scriptHost().setBudget(ScriptBudget::fromMillions(*options->scriptBudget));
   if (!fileExists(options->documentPath)) {
     log("No document at %s.\n", options->documentPath.c_str());
     return 0;

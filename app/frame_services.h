@@ -14,11 +14,14 @@ class FrameServices {
  public:
   virtual ~FrameServices() = default;
 
-  // Start-up step 1 and the message loop's step for every event taken.
+  // The touch gesture is cleared once at start-up, before the options are
+  // read; touchStep runs in the message loop for every event taken.
   virtual void clearTouchState() {}
   virtual void touchStep(const MouseState& mouse, uint32_t width, uint32_t height) {}
 
-  // Frame steps 1, 4, 5 and 6.
+  // Each document frame calls these in this order: the host's messages,
+  // then (after the root is invalidated and the clock read) the time, the
+  // frame script and the globals; then the root is evaluated and drawn.
   virtual void receiveHostMessages() {}
   virtual void publishTime(float now) {}
   virtual void runFrameScript(const std::string& script) {}

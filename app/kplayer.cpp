@@ -72,6 +72,8 @@ void KPlayer::frame() {
   }
 }
 
+// One frame: host messages, root invalidated, clock read, time published,
+// frame script run, script globals synchronised, root evaluated, swap.
 void KPlayer::documentFrame() {
   services_.receiveHostMessages();
   if (document.root) document.root->invalidate();

@@ -1,14 +1,16 @@
 #include "app/operators.h"
 
 #include "bitmap/register.h"
+#include "bitmap/slots.h"
 #include "engine/log.h"
 #include "gpu/register.h"
-#include "gpu/video_texture.h"
+#include "gpu/slots.h"
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
-#include "mesh/particles.h"
 #include "mesh/register.h"
+#include "mesh/slots.h"
 #include "scene/register.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -27,8 +29,10 @@ bool registerAllOperators(OperatorRegistry& registry) {
 std::vector<SlotNames> allSlotNames() {
   // One line per family table; each family adds its own as it names its slots.
   return {
-      loadAVISlotNames(),
-      particleSlotNames(),
+      bitmapSlotNames(),
+      gpuSlotNames(),
+      meshSlotNames(),
+      sceneSlotNames(),
   };
 }
 

@@ -8,13 +8,17 @@ namespace quib {
 
 namespace {
 
+constexpr long long kMaxScriptBudget = 1'000'000;  // a million million instructions
+
 std::optional<NodeExport> parseExport(const std::string& text) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) return std::nullopt;
   return NodeExport{text.substr(0, equals), text.substr(equals + 1)};
 }
 
-// The original options, in their order, with their texts.
+// The short options (-d, -w, -h, -x, -y, -p, -f) in this order and with
+// these help texts, as hosts and launch scripts know them; the long-only
+// additions follow.
 struct OriginalArgs {
   TCLAP::ValueArg<std::string> demofile;
   TCLAP::ValueArg<uint32_t> width, height, posx, posy, port;
@@ -50,6 +54,10 @@ struct ExtraArgs {
   TCLAP::SwitchArg log{"", "log", "Write log messages to stderr.", false};
   TCLAP::MultiArg<std::string> exportNode{"", "export-node", "Write a node's output after the last frame.",
                                           false, "LABEL=FILE"};
+  TCLAP::ValueArg<long long> scriptBudget{"", "script-budget",
+                                         "Stop a frame or node script after M million instructions "
+                                         "(setup scripts: ten times as many).",
+                                         false, 0, "M"};
   TCLAP::UnlabeledValueArg<std::string> document{"document", "The document to play.", false, "",
                                                  "FILE"};
 
@@ -60,6 +68,7 @@ struct ExtraArgs {
     line.add(screenshot);
     line.add(log);
     line.add(exportNode);
+    line.add(scriptBudget);
     line.add(document);
   }
 };
@@ -77,6 +86,13 @@ bool copyExtras(const ExtraArgs& extra, Options& options) {
   }
   options.screenshot = extra.screenshot.getValue();
   options.log = extra.log.getValue();
+  if (extra.scriptBudget.isSet()) {
+    // Read wide, so a negative count is refused instead of wrapping; zero
+    // would let no script run at all.
+    const long long millions = extra.scriptBudget.getValue();
+    if (millions < 1 || millions > kMaxScriptBudget) return false;
+    options.scriptBudget = static_cast<uint32_t>(millions);
+  }
   for (const std::string& text : extra.exportNode.getValue()) {
     std::optional<NodeExport> e = parseExport(text);
     if (!e) return false;

@@ -1,4 +1,5 @@
-// The command line: the original options and our long-only additions.
+// The command line: the short options (-d, -w, -h, -x, -y, -p, -f) and the
+// long-only additions.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,9 @@ struct Options {
   std::string screenshot;
   bool log = false;
   std::vector<NodeExport> exports;
+  // Millions of interpreter instructions a frame or node script may run
+  // (setup scripts at load: ten times as many); the default when unset.
+  std::optional<uint32_t> scriptBudget;
 };
 
 // Parses argv (argv[0] is the program). defaultDocument is the document

@@ -4,8 +4,8 @@
 #include "link/host_link.h"
 #include "link/link_service.h"
 #include "link/touch.h"
-#include "script/audio/audio_engine.h"
-#include "script/audio/audio_service.h"
+#include "audio/audio_engine.h"
+#include "audio/audio_service.h"
 #include "script/handwriting_points.h"
 #include "script/music_slots.h"
 #include "script/script_globals.h"
@@ -46,7 +46,7 @@ class LiveFrameServices final : public FrameServices {
     readHandwritingPoints();
   }
   void publishTime(float now) override { quib::publishTime(now); }
-  void runFrameScript(const std::string& script) override { scriptHost().run(script); }
+  void runFrameScript(const std::string& script) override { scriptHost().runNamed(script, "frame script"); }
   // The script globals' synchronisation advances the time channels itself.
   void syncScriptGlobals(float) override { quib::syncScriptGlobals(); }
 

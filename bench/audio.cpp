@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "script/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "script/music_slots.h"
 #include "script/script_host.h"
 

@@ -16,6 +16,7 @@
 #include "bitmap/image_decode.h"
 #include "bitmap/loaders.h"
 #include "bitmap/mixer.h"
+#include "engine/bits.h"
 #include "engine/catalog.h"
 #include "tests/bitmap/loaders_fixtures.h"
 
@@ -80,13 +81,6 @@ void BM_Memset(benchmark::State& state) {
 }
 BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
 
-// Gamma 1 takes the fast path; store the float bits of 2.2 for the slow one.
-uint32_t floatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-
 struct Case {
   const char* name;
   ExecuteFn fn;
@@ -101,8 +95,10 @@ const std::vector<Case>& cases() {
         {"Blur/r40", executeBlur, {40, 40, 32, 1, 0}, 1},
         {"Blur/r100", executeBlur, {100, 100, 32, 1, 0}, 1},
         {"Blur/r100_clamp", executeBlur, {100, 100, 32, 1, 1}, 1},
-        {"BrightnessContrast/gamma1", executeBrightnessContrast, {140, 60, floatBits(1.0f)}, 1},
-        {"BrightnessContrast/gamma2.2", executeBrightnessContrast, {140, 60, floatBits(2.2f)}, 1},
+        // Gamma 1 takes the fast path, 2.2 the power function.
+        {"BrightnessContrast/gamma1", executeBrightnessContrast, {140, 60, bitsFromFloat(1)}, 1},
+        {"BrightnessContrast/gamma2.2", executeBrightnessContrast, {140, 60, bitsFromFloat(2.2f)},
+         1},
         {"Dithering/FloydSteinberg", executeDithering, {4, 0}, 1},
         {"Dithering/JarvisJudiceNinke", executeDithering, {4, 1}, 1},
         {"Bump", executeBump, {60, 30, 20, 100}, 2},
@@ -114,7 +110,7 @@ const std::vector<Case>& cases() {
         {"HueSaturation", executeHueSaturation, {60, 140}, 1},
         {"Posterize", executePosterize, {8}, 1},
         {"Solarize", executeSolarize, {128}, 1},
-        {"ToneMap", executeToneMap, {floatBits(1.0f)}, 1},
+        {"ToneMap", executeToneMap, {bitsFromFloat(1.0f)}, 1},
         {"ToNormalMap", executeToNormalMap, {100}, 1},
         {"Displacement", executeDisplacement, {128, 128}, 3},
         {"SphereDistort/sinusoidal", executeSphereDistort, {1}, 1},

@@ -8,11 +8,15 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/generators.h"
 #include "bitmap/random.h"
+#include "bitmap/slots.h"
+#include "engine/bits.h"
 #include "engine/catalog.h"
 #include "engine/context.h"
 
 namespace quib {
 namespace {
+
+using namespace slots;
 
 struct Call {
   std::vector<uint32_t> slots = std::vector<uint32_t>(64, 0);
@@ -25,7 +29,7 @@ struct Call {
     return *this;
   }
   Call& setFloat(int slot, float f) {
-    std::memcpy(&slots[slot], &f, sizeof f);
+    slots[slot] = bitsFromFloat(f);
     return *this;
   }
   void run(ExecuteFn fn, bool withText) {
@@ -78,54 +82,77 @@ void BM_MemsetFresh(benchmark::State& state) {
 // allocated once, so the comparison is against the bare store bandwidth.
 void BM_Fill(benchmark::State& state) {
   Call c;
-  c.set(1, static_cast<int32_t>(0xFF336699u));
+  c.set(Fill::kColor, static_cast<int32_t>(0xFF336699u));
   runGenerator(state, executeFill, c);
 }
 void BM_Checker(benchmark::State& state) {
   Call c;
-  c.set(1, 4).set(2, 5);
+  c.set(Checker::kU, 4).set(Checker::kV, 5);
   runGenerator(state, executeChecker, c);
 }
 void BM_Circle(benchmark::State& state) {
   Call c;
-  c.set(1, 256).set(2, 256).set(3, 200).set(4, 256);
+  c.set(Circle::kPosX, 256)
+      .set(Circle::kPosY, 256)
+      .set(Circle::kInnerRadius, 200)
+      .set(Circle::kOuterRadius, 256);
   runGenerator(state, executeCircle, c);
 }
 void BM_Rectangle(benchmark::State& state) {
   Call c;
-  c.set(1, 10).set(2, 10).set(3, 400).set(4, 400);
+  c.set(Rectangle::kPosX, 10)
+      .set(Rectangle::kPosY, 10)
+      .set(Rectangle::kSizeX, 400)
+      .set(Rectangle::kSizeY, 400);
   runGenerator(state, executeRectangle, c);
 }
 void BM_Gradient(benchmark::State& state) {
   Call c;
-  c.set(1, 0).set(2, 511).set(3, 0).set(4, 255).set(5, static_cast<int32_t>(state.range(1)));
+  c.set(Gradient::kMin, 0)
+      .set(Gradient::kMax, 511)
+      .set(Gradient::kIntensityMin, 0)
+      .set(Gradient::kIntensityMax, 255)
+      .set(Gradient::kErrorDiffusion, static_cast<int32_t>(state.range(1)));
   runGenerator(state, executeGradient, c);
 }
 void BM_Plasma(benchmark::State& state) {
   Call c;
   const float k[12] = {3, 5, 0.3f, 7, 2, -1, 6, 4, 0, 8, 5, 0};
-  for (int i = 0; i < 12; ++i) c.setFloat(1 + i, k[i]);
+  for (int i = 0; i < 12; ++i) c.setFloat(Plasma::kScaleX + i, k[i]);
   runGenerator(state, executePlasma, c);
 }
 void BM_Points(benchmark::State& state) {
   Call c;
-  c.set(1, -1).set(2, 1000).set(3, 0);
+  c.set(Points::kColor, -1).set(Points::kCount, 1000).set(Points::kSeed, 0);
   runGenerator(state, executePoints, c);
 }
 void BM_Maze(benchmark::State& state) {
   Call c;
-  c.set(1, 128).set(2, 147).set(3, 0).set(4, 2000).set(5, 50).set(6, 0);
+  c.set(Maze::kStartPosX, 128)
+      .set(Maze::kStartPosY, 147)
+      .set(Maze::kSeed, 0)
+      .set(Maze::kIterations, 2000)
+      .set(Maze::kLength, 50)
+      .set(Maze::kLengthVariation, 0);
   runGenerator(state, executeMaze, c);
 }
 void BM_Motion(benchmark::State& state) {
   Call c;
-  c.set(1, 1000).set(2, 0).set(3, 0).set(4, 0).set(5, 0);
+  c.set(Motion::kIterations, 1000)
+      .set(Motion::kSeed, 0)
+      .set(Motion::kWalkLength, 0)
+      .set(Motion::kProbability, 0)
+      .set(Motion::kType, 0);
   runGenerator(state, executeMotion, c);
 }
 void BM_Text(benchmark::State& state) {
   Call c;
   c.text = "Quick text, wrapped over lines";
-  c.set(2, 20).set(3, 20).set(4, 64).set(8, 0).set(9, static_cast<int32_t>(state.range(1)));
+  c.set(Text::kPosX, 20)
+      .set(Text::kPosY, 20)
+      .set(Text::kFontSize, 64)
+      .set(Text::kFont, 0)
+      .set(Text::kAASampling, static_cast<int32_t>(state.range(1)));
   runGenerator(state, executeText, c, true);
 }
 void BM_Webpage(benchmark::State& state) {
@@ -135,20 +162,29 @@ void BM_Webpage(benchmark::State& state) {
 void BM_Perlin(benchmark::State& state) {
   noiseTable().build();
   Call c;
-  c.set(1, 8).set(2, 0).set(3, 64).set(4, static_cast<int32_t>(state.range(1)));
+  c.set(Perlin::kOctave, 8)
+      .set(Perlin::kSeed, 0)
+      .set(Perlin::kAmpScale, 64)
+      .set(Perlin::kFunc, static_cast<int32_t>(state.range(1)));
   runGenerator(state, executePerlin, c);
 }
 void BM_Cellular(benchmark::State& state) {
   Call c;
-  c.set(1, 64).set(2, 0).set(3, static_cast<int32_t>(state.range(1))).set(4, 400).set(5, 0);
-  c.setFloat(6, 1).setFloat(7, 0.5f).setFloat(8, 0);
+  c.set(Cellular::kCells, 64)
+      .set(Cellular::kSeed, 0)
+      .set(Cellular::kFunc, static_cast<int32_t>(state.range(1)))
+      .set(Cellular::kAmp, 400)
+      .set(Cellular::kVar, 0);
+  c.setFloat(Cellular::kBasis, 1)
+      .setFloat(Cellular::kBasis + 1, 0.5f)
+      .setFloat(Cellular::kBasis + 2, 0);
   runGenerator(state, executeCellular, c);
 }
 
 #define SIDES ->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Memset) SIDES->Arg(4096);
-BENCHMARK(BM_MemsetFresh) SIDES->Arg(4096);
-BENCHMARK(BM_Fill) SIDES->Arg(4096);
+BENCHMARK(BM_Memset) SIDES->Arg(2048)->Arg(4096);
+BENCHMARK(BM_MemsetFresh) SIDES->Arg(2048)->Arg(4096);
+BENCHMARK(BM_Fill) SIDES->Arg(2048)->Arg(4096);
 BENCHMARK(BM_Checker) SIDES;
 BENCHMARK(BM_Circle) SIDES;
 BENCHMARK(BM_Rectangle) SIDES;

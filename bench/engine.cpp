@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/bits.h"
 #include "engine/document.h"
 #include "engine/time_channels.h"
 
@@ -61,12 +62,6 @@ void BM_FrameOverValidGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOverValidGraph)->Unit(benchmark::kMicrosecond);
 
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-
 // 1,000 Plasma nodes, each with a 100-key vector track on channel 1,
 // gathered by four mixers under the root.
 RawDocument animatedGraph() {
@@ -82,9 +77,9 @@ RawDocument animatedGraph() {
       for (int k = 0; k < 100; ++k) {
         Keyframe key;
         key.time = k * 3;
-        key.words[0] = bits(static_cast<float>(k));
-        key.words[1] = bits(static_cast<float>(k * 2));
-        key.words[2] = bits(static_cast<float>(i));
+        key.words[0] = bitsFromFloat(static_cast<float>(k));
+        key.words[1] = bitsFromFloat(static_cast<float>(k * 2));
+        key.words[2] = bitsFromFloat(static_cast<float>(i));
         track.keys.push_back(key);
       }
       plasma.tracks = {none, track};

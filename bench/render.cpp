@@ -109,5 +109,39 @@ void BM_DemoFrame720x480(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFrame720x480)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// The demo's first evaluation after loading, as the player's first frame
+// runs it: every generator, filter and upload once. The load is not timed.
+void BM_DemoFirstEvaluation(benchmark::State& state) {
+  preferOffscreenVideo();
+  VideoSession video;
+  BenchWindow window;
+  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  const char* path = std::getenv("QUIB_DEMO");
+  OperatorRegistry catalog;
+  catalog.build();
+  registerAllOperators(catalog);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document document;
+    if (loadDocument(path ? path : "examples/demo.quib", catalog, document) == 0 ||
+        !document.root) {
+      state.SkipWithError("the demo document does not load");
+      return;
+    }
+    glFinish();
+    state.ResumeTiming();
+    document.root->invalidate();
+    document.root->update();
+    glFinish();
+    state.PauseTiming();
+    document.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DemoFirstEvaluation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 }  // namespace quib

@@ -44,7 +44,7 @@ void NodeScripts(benchmark::State& state) {
     int position = registry.findClass(classes[kind]);
     auto node = OperatorNode::create(registry.at(position), position);
     node->script = scripts[kind];
-    node->scriptEnabled = 1;
+    node->scriptEnabled = true;
     nodes.push_back(std::move(node));
     texts.push_back("Hello\r\nworld");
   }

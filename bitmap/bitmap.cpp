@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
+#include <bit>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "engine/log.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -22,6 +27,54 @@ void freeFloats(float* p) {
   if (p) ::operator delete[](p, kAlignment);
 }
 
+// Freed blocks of the common sides, kept for the next bitmap of that side:
+// a fresh block costs a page fault per 4 KB at its first touch, a kept one
+// is already mapped. Small sides are the allocator's business; the largest
+// are too big to keep idle.
+class BlockCache {
+ public:
+  static constexpr int32_t kSmallestSide = 256, kLargestSide = 2048;
+  static constexpr int kPerSide = 4;
+
+  ~BlockCache() {
+    for (auto& blocks : bySide_)
+      for (float* p : blocks) freeFloats(p);
+  }
+
+  float* take(int32_t side) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<float*>* blocks = blocksOf(side);
+    if (!blocks || blocks->empty()) return nullptr;
+    float* p = blocks->back();
+    blocks->pop_back();
+    return p;
+  }
+
+  // False when the block is not kept: the caller frees it.
+  bool keep(int32_t side, float* p) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<float*>* blocks = blocksOf(side);
+    if (!blocks || static_cast<int>(blocks->size()) >= kPerSide) return false;
+    blocks->push_back(p);
+    return true;
+  }
+
+ private:
+  // One list per power-of-two side in range; other sides are not kept.
+  std::vector<float*>* blocksOf(int32_t side) {
+    if (side < kSmallestSide || side > kLargestSide || (side & (side - 1)) != 0) return nullptr;
+    return &bySide_[std::countr_zero(static_cast<uint32_t>(side / kSmallestSide))];
+  }
+
+  std::mutex mutex_;
+  std::array<std::vector<float*>, 4> bySide_;
+};
+
+BlockCache& blockCache() {
+  static BlockCache cache;
+  return cache;
+}
+
 // Storage for a side, or null (with a log line) when the side is refused or
 // the allocator fails. Sizes are computed in 64 bits.
 float* storageForSide(int32_t side) {
@@ -31,15 +84,20 @@ float* storageForSide(int32_t side) {
   }
   const int64_t count = static_cast<int64_t>(side) * side * 4;
   if (count == 0) return nullptr;
+  if (float* kept = blockCache().take(side)) return kept;
   float* p = allocateFloats(count);
   if (!p) log("Bitmap: out of memory for side %d", side);
   return p;
 }
 
+void releaseStorage(int32_t side, float* p) {
+  if (p && !blockCache().keep(side, p)) freeFloats(p);
+}
+
 }  // namespace
 
 void Bitmap::release() {
-  freeFloats(pixels);
+  releaseStorage(side, pixels);
   pixels = nullptr;
 }
 
@@ -51,6 +109,8 @@ void Bitmap::setSide(int32_t newSide) {
 }
 
 bool Bitmap::allocate(int32_t newSide) {
+  // The same side keeps its storage: the contents are undefined either way.
+  if (pixels && newSide == side) return true;
   release();
   float* storage = storageForSide(newSide);
   if (!storage && newSide != 0) {
@@ -77,11 +137,16 @@ void Bitmap::resizeTo(int32_t newSide) {
   pixels = storage;
   setSide(newSide);
   place(old, oldSide, 0, 0, newSide, newSide, false);
-  freeFloats(old);
+  releaseStorage(oldSide, old);
 }
 
 void Bitmap::clear() {
-  if (pixels) std::fill_n(pixels, valueCount, 0.0f);
+  if (!pixels) return;
+  float* p = pixels;
+  const int64_t rowValues = rowStride;
+  forRowBands(side, side, [=](int64_t begin, int64_t end) {
+    std::fill(p + begin * rowValues, p + end * rowValues, 0.0f);
+  });
 }
 
 namespace {
@@ -94,10 +159,11 @@ Span clampedSpan(int64_t start, int64_t length, int32_t limit) {
   return {std::clamp<int64_t>(start, 0, limit), std::clamp<int64_t>(start + length, 0, limit)};
 }
 
-void placeNearest(Bitmap& dst, const float* src, int32_t srcSide, Span xs, Span ys, float sx,
-                  float sy) {
-  for (int64_t y = ys.begin; y < ys.end; ++y) {
-    const float fy = static_cast<float>(y - ys.begin) * sy;
+// Rows `rows` of the placed rectangle, whose top row is firstRow.
+void placeNearest(Bitmap& dst, const float* src, int32_t srcSide, Span xs, Span rows, int64_t firstRow,
+                  float sx, float sy) {
+  for (int64_t y = rows.begin; y < rows.end; ++y) {
+    const float fy = static_cast<float>(y - firstRow) * sy;
     const int64_t row = std::min<int64_t>(static_cast<int64_t>(fy), srcSide - 1);
     for (int64_t x = xs.begin; x < xs.end; ++x) {
       const float fx = static_cast<float>(x - xs.begin) * sx;
@@ -123,10 +189,10 @@ Taps tapsAround(float f, int32_t srcSide) {
           w0, 1.0f - w0};
 }
 
-void placeBilinear(Bitmap& dst, const float* src, int32_t srcSide, Span xs, Span ys, float sx,
-                   float sy) {
-  for (int64_t y = ys.begin; y < ys.end; ++y) {
-    const Taps ty = tapsAround(static_cast<float>(y - ys.begin) * sy, srcSide);
+void placeBilinear(Bitmap& dst, const float* src, int32_t srcSide, Span xs, Span rows, int64_t firstRow,
+                   float sx, float sy) {
+  for (int64_t y = rows.begin; y < rows.end; ++y) {
+    const Taps ty = tapsAround(static_cast<float>(y - firstRow) * sy, srcSide);
     const float* row0 = src + ty.i0 * srcSide * 4;
     const float* row1 = src + ty.i1 * srcSide * 4;
     for (int64_t x = xs.begin; x < xs.end; ++x) {
@@ -151,11 +217,15 @@ void Bitmap::place(const float* src, int32_t srcSide, int x, int y, int w, int h
   const float sy = static_cast<float>(srcSide) / static_cast<float>(h);
   const Span xs = clampedSpan(x, w, side);
   const Span ys = clampedSpan(y, h, side);
-  if (bilinear) {
-    placeBilinear(*this, src, srcSide, xs, ys, sx, sy);
-  } else {
-    placeNearest(*this, src, srcSide, xs, ys, sx, sy);
-  }
+  // Rows are independent: bands of the placed rows.
+  forRowBands(ys.end - ys.begin, xs.end - xs.begin, [&](int64_t begin, int64_t end) {
+    const Span band{ys.begin + begin, ys.begin + end};
+    if (bilinear) {
+      placeBilinear(*this, src, srcSide, xs, band, ys.begin, sx, sy);
+    } else {
+      placeNearest(*this, src, srcSide, xs, band, ys.begin, sx, sy);
+    }
+  });
 }
 
 int32_t sizeFromExponent(int32_t size) {

@@ -22,7 +22,8 @@ class Bitmap : public OutputObject {
   ~Bitmap() override { release(); }
 
   void release();
-  // Always reallocates; contents undefined. A side above 8192 (or below 0)
+  // Contents undefined: the same side keeps its storage, another side takes
+  // a kept block of that side or a new one. A side above 8192 (or below 0)
   // is refused: side 0, a log line, and false.
   bool allocate(int32_t newSide);
   void resizeTo(int32_t newSide);

@@ -1,12 +1,14 @@
 #include "bitmap/bitmap_export.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "engine/bits.h"
 #include "engine/log.h"
 #include "platform/png_file.h"
 
@@ -39,12 +41,7 @@ uint8_t toByte(float v) {
   return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
-bool isLittleEndian() {
-  const uint16_t probe = 1;
-  uint8_t first;
-  std::memcpy(&first, &probe, 1);
-  return first == 1;
-}
+bool isLittleEndian() { return std::endian::native == std::endian::little; }
 
 // One PFM: `channels` values per pixel taken from channel `first` on,
 // bottom row first as the format stores it, little-endian floats.
@@ -60,12 +57,7 @@ bool writePfmChannels(const Bitmap& b, const std::string& path, int first, int c
       for (int c = 0; c < channels; ++c) row[static_cast<size_t>(x) * channels + c] = p[x * 4 + first + c];
     }
     if (swap) {
-      for (float& v : row) {
-        uint32_t w;
-        std::memcpy(&w, &v, 4);
-        w = __builtin_bswap32(w);
-        std::memcpy(&v, &w, 4);
-      }
+      for (float& v : row) v = floatFromBits(__builtin_bswap32(bitsFromFloat(v)));
     }
     if (std::fwrite(row.data(), sizeof(float), row.size(), f.get()) != row.size()) {
       log("Export: write failed for \"%s\"", path.c_str());
@@ -122,12 +114,8 @@ PfmImage readPFM(const std::string& path) {
     float* row = image.values.data() + rowValues * y;
     if (std::fread(row, sizeof(float), rowValues, f.get()) != rowValues) return {};
     if (!swap) continue;
-    for (size_t i = 0; i < rowValues; ++i) {
-      uint32_t w;
-      std::memcpy(&w, &row[i], 4);
-      w = __builtin_bswap32(w);
-      std::memcpy(&row[i], &w, 4);
-    }
+    for (size_t i = 0; i < rowValues; ++i)
+      row[i] = floatFromBits(__builtin_bswap32(bitsFromFloat(row[i])));
   }
   return image;
 }

@@ -3,6 +3,7 @@
 
 #include "bitmap/distort.h"
 #include "bitmap/filters_common.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -51,33 +52,35 @@ void executeDisplacement(ExecutionContext& c) {
   const Bitmap& xMap = shiftMap(c, t, 2, 1);
   const Bitmap& yMap = shiftMap(c, t, 1, 0);
   const float scale = referenceScale(*t.out);
-  const float kx = signedParam(c, 0) * 0.25f / scale;
-  const float ky = signedParam(c, 1) * 0.25f / scale;
+  const float kx = signedParam(c, slots::Displacement::kShiftX) * 0.25f / scale;
+  const float ky = signedParam(c, slots::Displacement::kShiftY) * 0.25f / scale;
   const int64_t n = t.side;
   const Bitmap& in = *t.in;
   const Wrapper wrap(n);
-  for (int64_t y = 0; y < n; ++y) {
-    for (int64_t x = 0; x < n; ++x) {
-      const int64_t i = y * n + x;
-      float* o = t.out->pixels + i * 4;
-      Shift sx, sy;
-      if (!splitShift(shiftFrom(xMap.pixels + i * 4, kx), n, sx) ||
-          !splitShift(shiftFrom(yMap.pixels + i * 4, ky), n, sy)) {
-        o[0] = o[1] = o[2] = o[3] = 0.0f;
-        continue;
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    for (int64_t y = begin; y < end; ++y) {
+      for (int64_t x = 0; x < n; ++x) {
+        const int64_t i = y * n + x;
+        float* o = t.out->pixels + i * 4;
+        Shift sx, sy;
+        if (!splitShift(shiftFrom(xMap.pixels + i * 4, kx), n, sx) ||
+            !splitShift(shiftFrom(yMap.pixels + i * 4, ky), n, sy)) {
+          o[0] = o[1] = o[2] = o[3] = 0.0f;
+          continue;
+        }
+        // Power-of-two sides wrap with a mask, as the operator always has.
+        const int64_t x0 = wrap(x + sx.whole), x1 = wrap(x + sx.whole + 1);
+        const int64_t y0 = wrap(y + sy.whole), y1 = wrap(y + sy.whole + 1);
+        const float* a = in.pixels + (y0 * n + x0) * 4;
+        const float* b = in.pixels + (y0 * n + x1) * 4;
+        const float* d = in.pixels + (y1 * n + x0) * 4;
+        const float* e = in.pixels + (y1 * n + x1) * 4;
+        const Quad top = lerp(loadQuad(a), loadQuad(b), sx.fraction);
+        const Quad bottom = lerp(loadQuad(d), loadQuad(e), sx.fraction);
+        storeQuad(o, lerp(top, bottom, sy.fraction));
       }
-      // Power-of-two sides wrap with a mask, as the operator always has.
-      const int64_t x0 = wrap(x + sx.whole), x1 = wrap(x + sx.whole + 1);
-      const int64_t y0 = wrap(y + sy.whole), y1 = wrap(y + sy.whole + 1);
-      const float* a = in.pixels + (y0 * n + x0) * 4;
-      const float* b = in.pixels + (y0 * n + x1) * 4;
-      const float* d = in.pixels + (y1 * n + x0) * 4;
-      const float* e = in.pixels + (y1 * n + x1) * 4;
-      const Quad top = lerp(loadQuad(a), loadQuad(b), sx.fraction);
-      const Quad bottom = lerp(loadQuad(d), loadQuad(e), sx.fraction);
-      storeQuad(o, lerp(top, bottom, sy.fraction));
     }
-  }
+  });
 }
 
 }  // namespace quib

@@ -6,15 +6,16 @@
 namespace quib {
 
 void executeResizePlace(ExecutionContext& c) {
+  using namespace slots;
   if (c.inputCount < 1 || bitmapInputCount(c) < 1) return;
   auto* out = dynamic_cast<Bitmap*>(c.bitmapOutput);
-  if (!out || !out->allocate(sizeFromExponent(c.intAt(0))) || !out->pixels) return;
+  if (!out || !out->allocate(sizeFromExponent(c.intAt(ResizePlace::kSize))) || !out->pixels) return;
   const float scale = referenceScale(*out);
   const Bitmap* in = bitmapInputAt(c, 0);
   // An empty input places nothing: place only clears.
-  out->place(in ? in->pixels : nullptr, in ? in->side : 0, pixelParam(c, 2, scale),
-             pixelParam(c, 3, scale), pixelParam(c, 4, scale), pixelParam(c, 5, scale),
-             c.uintAt(1) != 0);
+  out->place(in ? in->pixels : nullptr, in ? in->side : 0, pixelParam(c, ResizePlace::kPosX, scale),
+             pixelParam(c, ResizePlace::kPosY, scale), pixelParam(c, ResizePlace::kSizeX, scale),
+             pixelParam(c, ResizePlace::kSizeY, scale), c.uintAt(ResizePlace::kFiltering) != 0);
 }
 
 }  // namespace quib

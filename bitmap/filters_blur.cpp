@@ -65,18 +65,20 @@ inline float slide(float sum, float entering, float leaving) {
 void blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
   const float inverseCount = 1.0f / static_cast<float>(2 * p.radius + 1);
   const WindowSteps steps = windowSteps(n, p, 4);
-  for (int64_t y = 0; y < n; ++y) {
-    const float* row = src + y * n * 4;
-    float* out = dst + y * n * 4;
-    float opening[4];
-    openingSum(row, n, p, 4, opening);
-    Quad sum = loadQuad(opening);  // the four channels' sums side by side
-    for (int64_t x = 0; x < n; ++x) {
-      storeQuad(out + x * 4, p.gain * sum * inverseCount);
-      const Quad grown = sum + loadQuad(row + steps.entering[x]);
-      sum = grown - loadQuad(row + steps.leaving[x]);
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    for (int64_t y = begin; y < end; ++y) {
+      const float* row = src + y * n * 4;
+      float* out = dst + y * n * 4;
+      float opening[4];
+      openingSum(row, n, p, 4, opening);
+      Quad sum = loadQuad(opening);  // the four channels' sums side by side
+      for (int64_t x = 0; x < n; ++x) {
+        storeQuad(out + x * 4, p.gain * sum * inverseCount);
+        const Quad grown = sum + loadQuad(row + steps.entering[x]);
+        sum = grown - loadQuad(row + steps.leaving[x]);
+      }
     }
-  }
+  });
 }
 
 // The vertical pass keeps one running sum per column and walks the rows in
@@ -85,17 +87,21 @@ void blurColumns(const float* src, float* dst, int64_t n, const BlurPass& p) {
   const float inverseCount = 1.0f / static_cast<float>(2 * p.radius + 1);
   const int64_t rowFloats = n * 4;
   const WindowSteps steps = windowSteps(n, p, rowFloats);
-  std::vector<float> sums(rowFloats);
-  for (int64_t x = 0; x < n; ++x) openingSum(src + x * 4, n, p, rowFloats, &sums[x * 4]);
-  for (int64_t y = 0; y < n; ++y) {
-    float* out = dst + y * rowFloats;
-    const float* in = src + steps.entering[y];
-    const float* away = src + steps.leaving[y];
-    for (int64_t i = 0; i < rowFloats; ++i) {
-      out[i] = p.gain * sums[i] * inverseCount;
-      sums[i] = slide(sums[i], in[i], away[i]);
+  // Columns are independent: bands of columns, each with its own sums.
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    const int64_t first = begin * 4, last = end * 4;
+    std::vector<float> sums(rowFloats);
+    for (int64_t x = begin; x < end; ++x) openingSum(src + x * 4, n, p, rowFloats, &sums[x * 4]);
+    for (int64_t y = 0; y < n; ++y) {
+      float* out = dst + y * rowFloats;
+      const float* in = src + steps.entering[y];
+      const float* away = src + steps.leaving[y];
+      for (int64_t i = first; i < last; ++i) {
+        out[i] = p.gain * sums[i] * inverseCount;
+        sums[i] = slide(sums[i], in[i], away[i]);
+      }
     }
-  }
+  });
 }
 
 int64_t blurRadius(const ExecutionContext& c, int slot, float scale, int64_t side) {
@@ -106,14 +112,16 @@ int64_t blurRadius(const ExecutionContext& c, int slot, float scale, int64_t sid
 }  // namespace
 
 void executeBlur(ExecutionContext& c) {
+  using namespace slots;
   FilterTarget t;
   if (!beginFilter(c, t)) return;
   const int64_t n = t.side;
   const float scale = referenceScale(*t.out);
-  BlurPass horizontal{blurRadius(c, 0, scale, n), unsignedParam(c, 2) / 32.0f, c.uintAt(4) != 0};
+  BlurPass horizontal{blurRadius(c, Blur::kX, scale, n), unsignedParam(c, Blur::kMul) / 32.0f,
+                      c.uintAt(Blur::kBoundary) != 0};
   BlurPass vertical = horizontal;
-  vertical.radius = blurRadius(c, 1, scale, n);
-  uint32_t iterations = c.uintAt(3);
+  vertical.radius = blurRadius(c, Blur::kY, scale, n);
+  uint32_t iterations = c.uintAt(Blur::kIterations);
   if (iterations > kMaxIterations) {
     log("Blur: %u iterations held at %u", iterations, kMaxIterations);
     iterations = kMaxIterations;

@@ -9,10 +9,11 @@ namespace quib {
 void executeClamp(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const RGBA colour = colourSlot(c, 0);
-  const float low = unsignedParam(c, 1) / 255.0f;
-  const float high = unsignedParam(c, 2) / 255.0f;
-  const bool outside = c.uintAt(3) != 0;  // replace outside the range, else inside it
+  const RGBA colour = colourSlot(c, slots::Clamp::kColor);
+  const float low = unsignedParam(c, slots::Clamp::kMin) / 255.0f;
+  const float high = unsignedParam(c, slots::Clamp::kMax) / 255.0f;
+  // Replace outside the range, else inside it.
+  const bool outside = c.uintAt(slots::Clamp::kType) != 0;
   mapPixels(*t.in, *t.out, [=](const float* p, float* o) {
     const float l = luminance(p);
     const bool replace = outside ? (l <= low || l >= high) : (low <= l && l <= high);
@@ -46,8 +47,10 @@ GradientWeights gradientWeights(float l, float w) {
 void executeColorize(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const RGBA dark = colourSlot(c, 0), middle = colourSlot(c, 1), light = colourSlot(c, 2);
-  const float w = unsignedParam(c, 3) / 255.0f;
+  using namespace slots::Colorize;
+  const RGBA dark = colourSlot(c, kDarkColor), middle = colourSlot(c, kMiddleColor),
+             light = colourSlot(c, kLightColor);
+  const float w = unsignedParam(c, kWeight) / 255.0f;
   mapPixels(*t.in, *t.out, [&](const float* p, float* o) {
     float l = luminance(p);
     if (l < 0.0f) l = 0.0f;
@@ -86,9 +89,9 @@ void opponentShiftToRgb(const double o[3], float rgb[3]) {
 void executeColorVar(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const double shift[3] = {unsignedParam(c, 0) / 127.0f - 1.0f,
-                           unsignedParam(c, 1) / 127.0f - 1.0f,
-                           unsignedParam(c, 2) / 127.0f - 1.0f};
+  const double shift[3] = {unsignedParam(c, slots::ColorVar::kGreenMangenta) / 127.0f - 1.0f,
+                           unsignedParam(c, slots::ColorVar::kYellowBlue) / 127.0f - 1.0f,
+                           unsignedParam(c, slots::ColorVar::kBlackWhite) / 127.0f - 1.0f};
   float add[3];
   opponentShiftToRgb(shift, add);
   mapPixels(*t.in, *t.out, [&](const float* p, float* o) {
@@ -102,8 +105,8 @@ void executeColorVar(ExecutionContext& c) {
 void executeHueSaturation(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const float hueShift = unsignedParam(c, 0);
-  const float saturationShift = unsignedParam(c, 1) / 127.0f - 1.0f;
+  const float hueShift = unsignedParam(c, slots::HueSaturation::kHue);
+  const float saturationShift = unsignedParam(c, slots::HueSaturation::kSaturation) / 127.0f - 1.0f;
   mapPixels(*t.in, *t.out, [=](const float* p, float* o) {
     HSV hsv = rgbToHsv(p[0], p[1], p[2]);
     hsv.h += hueShift;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/slots.h"
 #include "engine/context.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -120,22 +122,28 @@ inline int64_t clampIndex(int64_t i, int64_t n) { return i < 0 ? 0 : (i >= n ? n
 // Negative results become 0; so does NaN, which no later step could repair.
 inline float nonNegative(float v) { return v > 0.0f ? v : 0.0f; }
 
-// out = f(in) for every float of the bitmap, alpha included.
+// out = f(in) for every float of the bitmap, alpha included, in row bands
+// across the work pool: f must depend on its value alone.
 template <class F>
 void mapValues(const Bitmap& in, Bitmap& out, F f) {
   const float* src = in.pixels;
   float* dst = out.pixels;
-  const int64_t count = static_cast<int64_t>(in.side) * in.side * 4;
-  for (int64_t i = 0; i < count; ++i) dst[i] = f(src[i]);
+  const int64_t rowValues = static_cast<int64_t>(in.side) * 4;
+  forRowBands(in.side, in.side, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin * rowValues; i < end * rowValues; ++i) dst[i] = f(src[i]);
+  });
 }
 
-// f(in pixel, out pixel) for every pixel.
+// f(in pixel, out pixel) for every pixel, in row bands across the work
+// pool: f must depend on its pixel alone.
 template <class F>
 void mapPixels(const Bitmap& in, Bitmap& out, F f) {
   const float* src = in.pixels;
   float* dst = out.pixels;
-  const int64_t count = static_cast<int64_t>(in.side) * in.side;
-  for (int64_t i = 0; i < count; ++i) f(src + i * 4, dst + i * 4);
+  const int64_t side = in.side;
+  forRowBands(side, side, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin * side; i < end * side; ++i) f(src + i * 4, dst + i * 4);
+  });
 }
 
 }  // namespace quib

@@ -61,13 +61,14 @@ void spreadAlongColumns(Bitmap& out, int64_t first, int64_t last, int64_t step, 
 void executeDiffusion(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const float strength = unsignedParam(c, 1) * 0.01f;
-  const float decay = 1.0f - referenceScale(*t.out) * (unsignedParam(c, 2) / 2048.0f);
+  const float strength = unsignedParam(c, slots::Diffusion::kStrength) * 0.01f;
+  const float decay =
+      1.0f - referenceScale(*t.out) * (unsignedParam(c, slots::Diffusion::kFalloff) / 2048.0f);
   const Spread w{strength * decay, (1.0f - 2.0f * strength) * decay};
-  plantSeeds(*t.in, *t.out, signedParam(c, 0));
+  plantSeeds(*t.in, *t.out, signedParam(c, slots::Diffusion::kVal));
   const int64_t n = t.side;
   if (n < 2) return;  // no second row or column to spread into
-  switch (c.uintAt(3)) {
+  switch (c.uintAt(slots::Diffusion::kDirection)) {
     case 0: spreadAlongRows(*t.out, n - 2, 0, -1, w); break;      // upward
     case 2: spreadAlongColumns(*t.out, 1, n - 1, 1, w); break;    // rightward
     case 3: spreadAlongColumns(*t.out, n - 2, 0, -1, w); break;   // leftward

@@ -62,9 +62,9 @@ void executeDithering(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
   std::memcpy(t.out->pixels, t.in->pixels, static_cast<size_t>(t.out->valueCount) * sizeof(float));
-  const int32_t bits = std::clamp(c.intAt(0), 1, 7);
+  const int32_t bits = std::clamp(c.intAt(slots::Dithering::kBitDepth), 1, 7);
   const uint32_t fill = 255u >> bits;
-  switch (c.uintAt(1)) {
+  switch (c.uintAt(slots::Dithering::kAlgorithm)) {
     case 0: diffuse(*t.out, fill, kFloydSteinberg); break;
     case 1: diffuse(*t.out, fill, kJarvisJudiceNinke); break;
     default: break;  // other algorithms leave the copy as it is

@@ -20,9 +20,9 @@ float clampedGamma(float gamma) {
 void executeBrightnessContrast(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const float inverseGamma = 1.0f / clampedGamma(c.floatAt(2));
-  const float contrast = unsignedParam(c, 1) / 50.0f;
-  const float brightness = unsignedParam(c, 0) / 127.0f - 1.0f;
+  const float inverseGamma = 1.0f / clampedGamma(c.floatAt(slots::BrightnessContrast::kGamma));
+  const float contrast = unsignedParam(c, slots::BrightnessContrast::kContrast) / 50.0f;
+  const float brightness = unsignedParam(c, slots::BrightnessContrast::kBrightness) / 127.0f - 1.0f;
   const float offset = contrast < 1.0f ? brightness + 0.5f : contrast * brightness + 0.5f;
   if (inverseGamma == 1.0f) {  // v^1 is v: spare the power function
     mapValues(*t.in, *t.out,
@@ -37,7 +37,7 @@ void executeBrightnessContrast(ExecutionContext& c) {
 void executePosterize(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const float level = unsignedParam(c, 0);
+  const float level = unsignedParam(c, slots::Posterize::kLevel);
   if (level == 0.0f) {  // no level at all: the limit of ever fewer levels is black
     mapValues(*t.in, *t.out, [](float) { return 0.0f; });
     return;
@@ -48,7 +48,7 @@ void executePosterize(ExecutionContext& c) {
 void executeSolarize(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const float threshold = unsignedParam(c, 0) / 255.0f;
+  const float threshold = unsignedParam(c, slots::Solarize::kAmount) / 255.0f;
   mapValues(*t.in, *t.out, [=](float v) {
     return nonNegative(v < threshold ? 2.0f * v : 2.0f * (1.0f - v));
   });
@@ -57,11 +57,12 @@ void executeSolarize(ExecutionContext& c) {
 void executeToneMap(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
+  // One sum in pixel order, so the average is the same to the last bit.
   float sum = 0.0f;
-  mapPixels(*t.in, *t.out, [&](const float* p, float*) { sum += luminance(p); });
+  for (int32_t i = 0; i < t.in->pixelCount; ++i) sum += luminance(t.in->pixels + i * 4);
   const float average = sum / static_cast<float>(t.in->pixelCount);
   // A black image has no average to scale by: it stays black.
-  const float scale = average != 0.0f ? c.floatAt(0) / average : 0.0f;
+  const float scale = average != 0.0f ? c.floatAt(slots::ToneMap::kMidZone) / average : 0.0f;
   mapPixels(*t.in, *t.out, [=](const float* p, float* o) {
     const float scaled = luminance(p) * scale;
     float f = scaled / (scaled + 1.0f);

@@ -3,16 +3,17 @@
 #include <cstdint>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/slots.h"
 #include "engine/context.h"
 
 namespace quib {
 
-// Allocates the output at the side given by Size (slot 0). Null when there
+// Allocates the output at the side given by its Size slot. Null when there
 // is nothing to draw into: no bitmap output, a refused side or side 0.
-inline Bitmap* beginGenerator(ExecutionContext& c) {
+inline Bitmap* beginGenerator(ExecutionContext& c, int sizeSlot) {
   auto* out = dynamic_cast<Bitmap*>(c.bitmapOutput);
   if (!out) return nullptr;
-  if (!out->allocate(sizeFromExponent(c.intAt(0))) || !out->pixels) return nullptr;
+  if (!out->allocate(sizeFromExponent(c.intAt(sizeSlot))) || !out->pixels) return nullptr;
   return out;
 }
 

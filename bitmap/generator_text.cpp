@@ -35,23 +35,24 @@ struct TextParams {
 int supersamplingOf(int32_t aaSampling) { return 1 << std::clamp(aaSampling, 0, 2); }
 
 TextParams paramsFrom(const ExecutionContext& c, const Bitmap& out) {
+  using namespace slots::Text;
   TextParams p;
   const float scale = referenceScale(out);
-  p.supersampling = supersamplingOf(c.intAt(9));
+  p.supersampling = supersamplingOf(c.intAt(kAASampling));
   while (p.supersampling > 1 && static_cast<int64_t>(out.side) * p.supersampling > kLargestSurface) {
     p.supersampling /= 2;
   }
   p.surfaceSide = static_cast<int64_t>(out.side) * p.supersampling;
-  p.glyphHeight = authoredPixels(c.uintAt(4), scale) * p.supersampling;
-  p.letterSpace = c.intAt(5);
-  p.bold = (c.uintAt(6) & 1u) != 0;
-  p.italic = (c.uintAt(6) & 2u) != 0;
-  p.align = static_cast<TextAlign>(c.uintAt(7) % 3u);
-  p.font = c.intAt(8);
-  p.antialiased = c.intAt(9) == 3;
+  p.glyphHeight = authoredPixels(c.uintAt(kFontSize), scale) * p.supersampling;
+  p.letterSpace = c.intAt(kLetterSpace);
+  p.bold = (c.uintAt(kStyle) & 1u) != 0;
+  p.italic = (c.uintAt(kStyle) & 2u) != 0;
+  p.align = static_cast<TextAlign>(c.uintAt(kFormat) % 3u);
+  p.font = c.intAt(kFont);
+  p.antialiased = c.intAt(kAASampling) == 3;
   const float ss = static_cast<float>(p.supersampling);
-  p.left = static_cast<int64_t>(static_cast<float>(c.uintAt(2)) / scale * ss);
-  p.top = static_cast<int64_t>(static_cast<float>(c.uintAt(3)) / scale * ss);
+  p.left = static_cast<int64_t>(static_cast<float>(c.uintAt(kPosX)) / scale * ss);
+  p.top = static_cast<int64_t>(static_cast<float>(c.uintAt(kPosY)) / scale * ss);
   return p;
 }
 
@@ -125,7 +126,7 @@ void reduceCoverage(const CoverageImage& surface, int supersampling, Bitmap& out
 }
 
 void executeText(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  Bitmap* out = beginGenerator(c, slots::Text::kSize);
   if (!out) return;
   // Without a text block there is nothing to draw: transparent black.
   if (!c.text) {

@@ -5,18 +5,23 @@
 
 #include "bitmap/generator_common.h"
 #include "bitmap/generators.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
 void executeFill(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  Bitmap* out = beginGenerator(c, slots::Fill::kSize);
   if (!out) return;
-  const RGBA colour = colourSlot(c, 1);
+  const RGBA colour = colourSlot(c, slots::Fill::kColor);
   // The colour's alpha is not used: a filled bitmap is always opaque.
   alignas(16) const float value[4] = {colour.r, colour.g, colour.b, 1.0f};
   // One 16-byte copy per pixel.
-  float* p = out->pixels;
-  for (int32_t i = 0; i < out->pixelCount; ++i, p += 4) std::memcpy(p, value, sizeof value);
+  float* pixels = out->pixels;
+  const int64_t side = out->side;
+  forRowBands(side, side, [&](int64_t begin, int64_t end) {
+    float* p = pixels + begin * side * 4;
+    for (int64_t i = begin * side; i < end * side; ++i, p += 4) std::memcpy(p, value, sizeof value);
+  });
 }
 
 namespace {
@@ -30,29 +35,33 @@ int32_t checkerCells(int32_t exponent, int32_t side) {
 }  // namespace
 
 void executeChecker(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Checker;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
   const int32_t n = out->side;
-  const int32_t cellWidth = n / checkerCells(c.intAt(1), n);
-  const int32_t cellHeight = n / checkerCells(c.intAt(2), n);
-  for (int32_t y = 0; y < n; ++y) {
-    const int32_t row = y / cellHeight;
-    for (int32_t x = 0; x < n; ++x) {
-      writeGrey(out->pixel(x, y), ((x / cellWidth + row) & 1) ? 1.0f : 0.0f);
+  const int32_t cellWidth = n / checkerCells(c.intAt(kU), n);
+  const int32_t cellHeight = n / checkerCells(c.intAt(kV), n);
+  forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    for (int32_t y = static_cast<int32_t>(begin); y < end; ++y) {
+      const int32_t row = y / cellHeight;
+      for (int32_t x = 0; x < n; ++x) {
+        writeGrey(out->pixel(x, y), ((x / cellWidth + row) & 1) ? 1.0f : 0.0f);
+      }
     }
-  }
+  });
 }
 
 void executeCircle(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Circle;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
   out->clear();
   const int64_t n = out->side;
   const float scale = referenceScale(*out);
-  const int64_t cx = authoredPixels(c.uintAt(1), scale);
-  const int64_t cy = authoredPixels(c.uintAt(2), scale);
-  const int64_t ro = authoredPixels(c.uintAt(4), scale);
-  const int64_t ri = std::min(authoredPixels(c.uintAt(3), scale), ro);
+  const int64_t cx = authoredPixels(c.uintAt(kPosX), scale);
+  const int64_t cy = authoredPixels(c.uintAt(kPosY), scale);
+  const int64_t ro = authoredPixels(c.uintAt(kOuterRadius), scale);
+  const int64_t ri = std::min(authoredPixels(c.uintAt(kInnerRadius), scale), ro);
   const float inner2 = static_cast<float>(ri * ri);
   const float outer2 = static_cast<float>(ro * ro);
   // The rim falls off linearly in squared distance; equal radii give a hard disc.
@@ -73,14 +82,17 @@ void executeCircle(ExecutionContext& c) {
 }
 
 void executeRectangle(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Rectangle;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
   const int64_t n = out->side;
   const float scale = referenceScale(*out);
-  int64_t x0 = authoredPixels(c.uintAt(1), scale);
-  int64_t y0 = authoredPixels(c.uintAt(2), scale);
-  int64_t x1 = static_cast<int64_t>(static_cast<float>(c.uintAt(3)) / scale + static_cast<float>(x0));
-  int64_t y1 = static_cast<int64_t>(static_cast<float>(c.uintAt(4)) / scale + static_cast<float>(y0));
+  int64_t x0 = authoredPixels(c.uintAt(kPosX), scale);
+  int64_t y0 = authoredPixels(c.uintAt(kPosY), scale);
+  int64_t x1 =
+      static_cast<int64_t>(static_cast<float>(c.uintAt(kSizeX)) / scale + static_cast<float>(x0));
+  int64_t y1 =
+      static_cast<int64_t>(static_cast<float>(c.uintAt(kSizeY)) / scale + static_cast<float>(y0));
   if (x1 < x0) std::swap(x0, x1);
   if (y1 < y0) std::swap(y0, y1);
   x0 = std::clamp<int64_t>(x0, 0, n);
@@ -95,7 +107,7 @@ void executeRectangle(ExecutionContext& c) {
 
 void executeWebpage(ExecutionContext& c) {
   // Nothing is drawn; the bitmap is left transparent black, not undefined.
-  if (Bitmap* out = beginGenerator(c)) out->clear();
+  if (Bitmap* out = beginGenerator(c, slots::Webpage::kSize)) out->clear();
 }
 
 }  // namespace quib

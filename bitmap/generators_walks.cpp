@@ -6,6 +6,7 @@
 #include "bitmap/generators.h"
 #include "bitmap/random.h"
 #include "engine/log.h"
+#include "engine/vecmath.h"
 
 namespace quib {
 
@@ -17,12 +18,13 @@ constexpr int64_t kMostMotionSteps = int64_t{1} << 28;
 }  // namespace
 
 void executePoints(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Points;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
-  RandomGenerator random(c.uintAt(3));
-  const RGBA colour = colourSlot(c, 1);
+  RandomGenerator random(c.uintAt(kSeed));
+  const RGBA colour = colourSlot(c, kColor);
   out->clear();
-  int64_t count = c.intAt(2);
+  int64_t count = c.intAt(kCount);
   if (count > kMostPoints) {
     log("Points: Count %lld capped at %lld", static_cast<long long>(count),
         static_cast<long long>(kMostPoints));
@@ -49,7 +51,7 @@ struct Step {
 // The unit step of a direction in degrees; the factor 1.01 keeps a sine of
 // 90 degrees from truncating to 0.
 Step stepOf(int64_t degrees) {
-  const float radians = static_cast<float>(degrees) * 0.017453292f;
+  const float radians = static_cast<float>(degrees) * kDegreesToRadians;
   return {static_cast<int>(std::sin(radians) * 1.01f), static_cast<int>(std::cos(radians) * 1.01f)};
 }
 
@@ -109,16 +111,17 @@ class MazeWalk {
 }  // namespace
 
 void executeMaze(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Maze;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
-  RandomGenerator random(c.uintAt(3));
+  RandomGenerator random(c.uintAt(kSeed));
   out->clear();
-  MazeWalk walk(*out, random, static_cast<float>(c.uintAt(5)) / 255.0f,
-                static_cast<float>(c.uintAt(6)) / 255.0f);
-  walk.x = c.intAt(1);
-  walk.y = c.intAt(2);
+  MazeWalk walk(*out, random, static_cast<float>(c.uintAt(kLength)) / 255.0f,
+                static_cast<float>(c.uintAt(kLengthVariation)) / 255.0f);
+  walk.x = c.intAt(kStartPosX);
+  walk.y = c.intAt(kStartPosY);
   walk.direction = static_cast<int64_t>(random.nextUInt() & 3u) * 90;
-  const uint32_t iterations = c.uintAt(4);
+  const uint32_t iterations = c.uintAt(kIterations);
   for (uint32_t i = 0; i < iterations; ++i) {
     if (!walk.advance()) return;
   }
@@ -140,9 +143,9 @@ struct MotionRules {
 
   // Unsigned and one wider than the parameters, so neither divisor can be 0.
   explicit MotionRules(const ExecutionContext& c)
-      : straight(c.intAt(5) != 0),
-        jumpChance(static_cast<uint64_t>(c.uintAt(4)) + 1),
-        jumpLength(static_cast<uint64_t>(c.uintAt(3)) + 1) {}
+      : straight(c.intAt(slots::Motion::kType) != 0),
+        jumpChance(static_cast<uint64_t>(c.uintAt(slots::Motion::kProbability)) + 1),
+        jumpLength(static_cast<uint64_t>(c.uintAt(slots::Motion::kWalkLength)) + 1) {}
 
   Move draw(RandomGenerator& random) const {
     Move m{randomStep(random), randomStep(random), randomStep(random), 1};
@@ -161,15 +164,16 @@ struct MotionRules {
 }  // namespace
 
 void executeMotion(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Motion;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
   out->clear();
-  RandomGenerator random(c.uintAt(2));
+  RandomGenerator random(c.uintAt(kSeed));
   const int64_t n = out->side;
   int64_t x = random.nextUInt() % static_cast<uint32_t>(n);
   int64_t y = random.nextUInt() % static_cast<uint32_t>(n);
   int64_t z = random.nextUInt() % static_cast<uint32_t>(n);
-  const int64_t moves = (n / 10) * static_cast<int64_t>(c.intAt(1));
+  const int64_t moves = (n / 10) * static_cast<int64_t>(c.intAt(kIterations));
   const MotionRules rules(c);
   int64_t budget = kMostMotionSteps;
   for (int64_t i = 0; i < moves; ++i) {

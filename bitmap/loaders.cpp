@@ -1,12 +1,12 @@
 #include "bitmap/loaders.h"
 
-#include "bitmap/loaders_place.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "bitmap/loaders_place.h"
+#include "bitmap/slots.h"
 #include "engine/document.h"
 #include "engine/log.h"
 
@@ -112,14 +112,14 @@ void executeLoadJPEG(ExecutionContext& c) {
   Bitmap* out = loaderOutput(c);
   if (!out) return;
   char name[8];
-  std::snprintf(name, sizeof name, "%02u.jpg", c.uintAt(0) % 20 + 1);
+  std::snprintf(name, sizeof name, "%02u.jpg", c.uintAt(slots::LoadJPEG::kImgNo) % 20 + 1);
   std::string bytes;
   if (!readWholeFile(name, bytes)) {
     log("Load JPEG: cannot read \"%s\"", name);
     out->allocate(0);
     return;
   }
-  jpegToBitmap("Load JPEG", bytes, c.uintAt(1) != 0, *out);
+  jpegToBitmap("Load JPEG", bytes, c.uintAt(slots::LoadJPEG::kFitScreen) != 0, *out);
 }
 
 void executeNullJPG(ExecutionContext& c) {
@@ -146,11 +146,12 @@ void executeLoadPNG(ExecutionContext& c) {
     // A header that was read gives the size to clear; without one the
     // output is left as it was.
     if (image.width > 0) {
-      clearedImageBitmap(image.width, image.height, kPngSideLimit, c.uintAt(2) != 0, *out);
+      clearedImageBitmap(image.width, image.height, kPngSideLimit,
+                         c.uintAt(slots::LoadPNG::kFitScreen) != 0, *out);
     }
     return;
   }
-  imageToBitmap(image, kPngSideLimit, c.uintAt(2) != 0, *out);
+  imageToBitmap(image, kPngSideLimit, c.uintAt(slots::LoadPNG::kFitScreen) != 0, *out);
 }
 
 }  // namespace quib

@@ -106,18 +106,22 @@ std::vector<const Bitmap*> furtherInputs(const ExecutionContext& c, int32_t side
 void executeMixer(ExecutionContext& c) {
   FilterTarget t;
   if (!beginFilter(c, t)) return;
-  const uint32_t type = c.uintAt(0);
-  float* out = t.out->pixels;
-  const int64_t pixels = t.in->pixelCount;
-  std::memcpy(out, t.in->pixels, static_cast<size_t>(pixels) * 4 * sizeof(float));
-  if (type == 6) {
-    for (int64_t i = 0; i < pixels; ++i) out[i * 4 + 3] = 0.0f;
-  }
+  const uint32_t type = c.uintAt(slots::Mixer::kType);
   const std::vector<const Bitmap*> others = furtherInputs(c, t.side);
-  for (const Bitmap* in : others) {
-    combine(type, out, in->pixels, pixels, static_cast<int>(others.size()));
-  }
-  for (int64_t i = 0; i < pixels * 4; ++i) out[i] = nonNegative(out[i]);
+  const int64_t side = t.side;
+  // Every step works pixel by pixel: bands of rows go through all of them.
+  forRowBands(side, side, [&](int64_t begin, int64_t end) {
+    const int64_t first = begin * side, pixels = (end - begin) * side;
+    float* out = t.out->pixels + first * 4;
+    std::memcpy(out, t.in->pixels + first * 4, static_cast<size_t>(pixels) * 4 * sizeof(float));
+    if (type == 6) {
+      for (int64_t i = 0; i < pixels; ++i) out[i * 4 + 3] = 0.0f;
+    }
+    for (const Bitmap* in : others) {
+      combine(type, out, in->pixels + first * 4, pixels, static_cast<int>(others.size()));
+    }
+    for (int64_t i = 0; i < pixels * 4; ++i) out[i] = nonNegative(out[i]);
+  });
 }
 
 }  // namespace quib

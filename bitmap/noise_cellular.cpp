@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "bitmap/generator_common.h"
 #include "bitmap/generators.h"
 #include "bitmap/random.h"
 #include "engine/log.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -168,42 +170,96 @@ struct Candidates {
   }
 };
 
-// One run of pixels of row py that share their bucket, hence their candidates.
+// Shades pixels in row-major order. The remembered weights pass from each
+// pixel to the next, so a band of rows starts from the weights the pixel
+// before it leaves behind.
 template <Metric kMetric>
-void shadeRun(Bitmap& out, int32_t py, int32_t px0, int32_t px1, Candidates& c, Nearest& near,
-              const Shading& s) {
-  const size_t count = c.x.size();
-  for (size_t i = 0; i < count; ++i) c.rowTerm[i] = axisTerm<kMetric>(std::abs(int64_t{py} - c.y[i]));
-  for (int32_t px = px0; px < px1; ++px) {
-    near.d[0] = near.d[1] = near.d[2] = 10000000.0f;
-    for (size_t i = 0; i < count; ++i) {
-      const int64_t xTerm = axisTerm<kMetric>(std::abs(int64_t{px} - c.x[i]));
-      near.offer(static_cast<float>(combine<kMetric>(xTerm, c.rowTerm[i])), c.weight[i]);
+class CellShader {
+ public:
+  CellShader(Bitmap& out, const CellGrid& grid, const FeaturePoints& points, const Shading& s)
+      : out_(out), grid_(grid), points_(points), s_(s) {}
+
+  // Pixels first ... last - 1 (row-major indices), carrying near along;
+  // written only when write is set.
+  void run(int64_t first, int64_t last, Nearest& near, bool write) {
+    const int64_t side = out_.side;
+    while (first < last) {
+      const int32_t py = static_cast<int32_t>(first / side);
+      int32_t px = static_cast<int32_t>(first % side);
+      const int32_t rowEnd = static_cast<int32_t>(std::min<int64_t>(side, last - py * side));
+      const int32_t by = grid_.bucketOf(py);
+      while (px < rowEnd) {
+        // One run of pixels that share their bucket, hence their candidates.
+        const int32_t bx = grid_.bucketOf(px);
+        int32_t end = px + 1;
+        while (end < rowEnd && grid_.bucketOf(end) == bx) ++end;
+        prepare(bx, by, py);
+        for (; px < end; ++px) {
+          offerAll(px, near);
+          if (write) writeGrey(out_.pixel(px, py), shade(near, s_));
+        }
+      }
+      first = static_cast<int64_t>(py) * side + rowEnd;
     }
-    writeGrey(out.pixel(px, py), shade(near, s));
   }
-}
+
+  // True when pixel q takes all three of its nearest from its own
+  // candidates, so that what it leaves behind does not depend on the pixels
+  // before it; near then holds that.
+  bool settles(int64_t q, Nearest& near) {
+    const int32_t py = static_cast<int32_t>(q / out_.side);
+    const int32_t px = static_cast<int32_t>(q % out_.side);
+    prepare(grid_.bucketOf(px), grid_.bucketOf(py), py);
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    near.w[0] = near.w[1] = near.w[2] = unknown;
+    offerAll(px, near);
+    return !std::isnan(near.w[0]) && !std::isnan(near.w[1]) && !std::isnan(near.w[2]);
+  }
+
+ private:
+  void prepare(int32_t bx, int32_t by, int32_t py) {
+    c_.gather(grid_, points_, bx, by);
+    for (size_t i = 0; i < c_.x.size(); ++i)
+      c_.rowTerm[i] = axisTerm<kMetric>(std::abs(int64_t{py} - c_.y[i]));
+  }
+
+  void offerAll(int32_t px, Nearest& near) const {
+    near.d[0] = near.d[1] = near.d[2] = 10000000.0f;
+    for (size_t i = 0; i < c_.x.size(); ++i) {
+      const int64_t xTerm = axisTerm<kMetric>(std::abs(int64_t{px} - c_.x[i]));
+      near.offer(static_cast<float>(combine<kMetric>(xTerm, c_.rowTerm[i])), c_.weight[i]);
+    }
+  }
+
+  Bitmap& out_;
+  const CellGrid& grid_;
+  const FeaturePoints& points_;
+  const Shading& s_;
+  Candidates c_;
+};
 
 template <Metric kMetric>
 void shadePixels(Bitmap& out, const CellGrid& grid, const FeaturePoints& points, const Shading& s) {
-  Nearest near{};
+  Nearest initial{};
   // The remembered points start at entry 0 of the bucket table: the first
   // point of bucket 0, or a cleared entry.
   const float firstWeight = points.begin[1] == 0 ? 0.0f : points.weight[0];
-  for (float& w : near.w) w = firstWeight;
-  Candidates candidates;
-  for (int32_t py = 0; py < out.side; ++py) {
-    const int32_t by = grid.bucketOf(py);
-    int32_t px = 0;
-    while (px < out.side) {
-      const int32_t bx = grid.bucketOf(px);
-      int32_t end = px + 1;
-      while (end < out.side && grid.bucketOf(end) == bx) ++end;
-      candidates.gather(grid, points, bx, by);
-      shadeRun<kMetric>(out, py, px, end, candidates, near, s);
-      px = end;
+  for (float& w : initial.w) w = firstWeight;
+  const int64_t side = out.side;
+  forRowBands(side, side, [&](int64_t begin, int64_t end) {
+    CellShader<kMetric> shader(out, grid, points, s);
+    Nearest near = initial;
+    const int64_t first = begin * side;
+    if (first > 0) {
+      // Back to the last pixel that settles, then forward to the band.
+      int64_t q = first - 1;
+      Nearest settled{};
+      while (q >= 0 && !shader.settles(q, settled)) --q;
+      if (q >= 0) near = settled;
+      shader.run(q + 1, first, near, false);
     }
-  }
+    shader.run(first, end * side, near, true);
+  });
 }
 
 void shadeAll(Bitmap& out, const CellGrid& grid, const FeaturePoints& points, const Shading& s) {
@@ -231,14 +287,16 @@ int64_t correctedAmp(int32_t amp, int32_t func, int32_t octave) {
 
 void executeCellular(ExecutionContext& c) {
   log("Cellular");
-  Bitmap* out = beginGenerator(c);
+  using namespace slots::Cellular;
+  Bitmap* out = beginGenerator(c, kSize);
   if (!out) return;
-  const int32_t func = c.intAt(3);
-  const int64_t amp = correctedAmp(c.intAt(4), func, octaveOffset(out->side));
-  Shading s{func, {c.floatAt(6), c.floatAt(7), c.floatAt(8)},
+  const int32_t func = c.intAt(kFunc);
+  const int64_t amp = correctedAmp(c.intAt(kAmp), func, octaveOffset(out->side));
+  Shading s{func,
+            {c.floatAt(kBasis), c.floatAt(kBasis + 1), c.floatAt(kBasis + 2)},
             std::exp(static_cast<float>(amp) * 0.01f) * 0.001f};
 
-  int64_t cells = c.intAt(1);
+  int64_t cells = c.intAt(kCells);
   if (cells < 1 || cells > kMostCells) {
     log("Cellular: Cells %lld clamped to 1 ... %lld", static_cast<long long>(cells),
         static_cast<long long>(kMostCells));
@@ -250,7 +308,8 @@ void executeCellular(ExecutionContext& c) {
   grid.side = out->side;
   grid.buckets = 3 * g;
   grid.cellSize = std::max(1, out->side / g);
-  const FeaturePoints points = scatterPoints(grid, c.uintAt(2), cells, static_cast<float>(c.uintAt(5)));
+  const FeaturePoints points =
+      scatterPoints(grid, c.uintAt(kSeed), cells, static_cast<float>(c.uintAt(kVar)));
   shadeAll(*out, grid, points, s);
 }
 

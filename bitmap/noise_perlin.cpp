@@ -2,11 +2,14 @@
 // the process-wide noise table, one octave per power of two of the spacing.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "bitmap/generator_common.h"
 #include "bitmap/generators.h"
 #include "bitmap/random.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 
@@ -59,13 +62,13 @@ struct PerlinSetup {
 PerlinSetup setupFrom(const ExecutionContext& c, int32_t side) {
   PerlinSetup s;
   s.side = side;
-  const float ampStep = static_cast<float>(c.uintAt(3)) / 32.0f;
+  const float ampStep = static_cast<float>(c.uintAt(slots::Perlin::kAmpScale)) / 32.0f;
   // Unsigned, so that any Seed wraps instead of overflowing.
-  s.seedOffset = c.uintAt(2) * 23568u;
+  s.seedOffset = c.uintAt(slots::Perlin::kSeed) * 23568u;
   s.sineScale = std::sqrt(ampStep) * 3.14159265f;
   s.amplitude[0] = 1.0f;
   for (int j = 1; j < kOctaveTable; ++j) s.amplitude[j] = s.amplitude[j - 1] * ampStep;
-  const int64_t last = static_cast<int64_t>(c.intAt(1)) - octaveOffset(side);
+  const int64_t last = static_cast<int64_t>(c.intAt(slots::Perlin::kOctave)) - octaveOffset(side);
   s.lastOctave = static_cast<int32_t>(std::clamp<int64_t>(last, 0, kOctaveTable - 1));
   return s;
 }
@@ -103,40 +106,68 @@ void addOctave(const PerlinSetup& s, int32_t y, int j, std::vector<float>& colum
 
 template <Shape kShape>
 void sumOctaves(const PerlinSetup& s, Bitmap& out) {
-  std::vector<float> columns(static_cast<size_t>(s.side));
-  std::vector<float> accumulator(static_cast<size_t>(s.side));
-  for (int32_t y = 0; y < s.side; ++y) {
-    std::fill(accumulator.begin(), accumulator.end(), 0.0f);
-    for (int j = 0; j <= s.lastOctave; ++j) {
-      if ((s.side >> j) <= 1) break;
-      addOctave<kShape>(s, y, j, columns, accumulator.data());
+  // Rows are independent: each band has its own scratch rows.
+  forRowBands(s.side, s.side, [&](int64_t begin, int64_t end) {
+    std::vector<float> columns(static_cast<size_t>(s.side));
+    std::vector<float> accumulator(static_cast<size_t>(s.side));
+    for (int32_t y = static_cast<int32_t>(begin); y < end; ++y) {
+      std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+      for (int j = 0; j <= s.lastOctave; ++j) {
+        if ((s.side >> j) <= 1) break;
+        addOctave<kShape>(s, y, j, columns, accumulator.data());
+      }
+      float* p = out.pixel(0, y);
+      for (int32_t x = 0; x < s.side; ++x, p += 4) writeGrey(p, accumulator[x]);
     }
-    float* p = out.pixel(0, y);
-    for (int32_t x = 0; x < s.side; ++x, p += 4) writeGrey(p, accumulator[x]);
-  }
+  });
 }
+
+struct Range {
+  float lo = 100000.0f, hi = -10000000.0f;
+
+  // std::min and std::max keep the value they have unless the new one is
+  // beyond it, so the ranges of bands, merged end to end in band order, are
+  // the range of a single pass, signed zeros included.
+  void take(float v) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+};
 
 // Stretches the grey values over 0 ... 1. The four channels are equal, so
 // one range serves them all; a constant image becomes 0.
 void normalise(Bitmap& out) {
-  float lo = 100000.0f, hi = -10000000.0f;
-  for (int32_t i = 0; i < out.valueCount; ++i) {
-    lo = std::min(lo, out.pixels[i]);
-    hi = std::max(hi, out.pixels[i]);
+  const int64_t rowValues = out.rowStride;
+  std::vector<std::pair<int64_t, Range>> bands;  // by first row
+  std::mutex bandsLock;
+  forRowBands(out.side, out.side, [&](int64_t begin, int64_t end) {
+    Range r;
+    for (int64_t i = begin * rowValues; i < end * rowValues; ++i) r.take(out.pixels[i]);
+    std::lock_guard<std::mutex> lock(bandsLock);
+    bands.emplace_back(begin, r);
+  });
+  std::sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Range whole;
+  for (const auto& band : bands) {
+    whole.lo = std::min(whole.lo, band.second.lo);
+    whole.hi = std::max(whole.hi, band.second.hi);
   }
-  const float range = hi - lo;
+  const float range = whole.hi - whole.lo;
   const float r = range > 0.0f ? 1.0f / range : 0.0f;
-  for (int32_t i = 0; i < out.valueCount; ++i) out.pixels[i] = (out.pixels[i] - lo) * r;
+  const float lo = whole.lo;
+  forRowBands(out.side, out.side, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin * rowValues; i < end * rowValues; ++i) out.pixels[i] = (out.pixels[i] - lo) * r;
+  });
 }
 
 }  // namespace
 
 void executePerlin(ExecutionContext& c) {
-  Bitmap* out = beginGenerator(c);
+  Bitmap* out = beginGenerator(c, slots::Perlin::kSize);
   if (!out) return;
   noiseTable().build();
   const PerlinSetup s = setupFrom(c, out->side);
-  switch (shapeOf(c.intAt(4))) {
+  switch (shapeOf(c.intAt(slots::Perlin::kFunc))) {
     case Shape::kPlain: sumOctaves<Shape::kPlain>(s, *out); break;
     case Shape::kAbsolute: sumOctaves<Shape::kAbsolute>(s, *out); break;
     case Shape::kSquare: sumOctaves<Shape::kSquare>(s, *out); break;

@@ -1,10 +1,10 @@
 #include "engine/catalog.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "engine/bits.h"
 #include "engine/log.h"
 
 namespace quib {
@@ -340,15 +340,9 @@ constexpr CatalogRow kRows[] = {
 constexpr int kRowCount = sizeof kRows / sizeof kRows[0];
 static_assert(kRowCount == 102, "the catalog has 102 classes");
 
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
 // Reads one reference value in the form its type writes it.
 uint32_t parseReference(const std::string& word, int8_t type) {
-  if (type == kParamFloat) return floatBits(std::strtof(word.c_str(), nullptr));
+  if (type == kParamFloat) return bitsFromFloat(std::strtof(word.c_str(), nullptr));
   if (type == kParamColour) return static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 16));
   return static_cast<uint32_t>(static_cast<int32_t>(std::strtol(word.c_str(), nullptr, 10)));
 }

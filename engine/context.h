@@ -3,10 +3,10 @@
 // inputs from the per-kind tables.
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/bits.h"
 #include "engine/vecmath.h"
 
 namespace quib {
@@ -37,11 +37,7 @@ struct ExecutionContext {
   int32_t intAt(int slot) const { return static_cast<int32_t>(currentValues[slot]); }
   uint32_t uintAt(int slot) const { return currentValues[slot]; }
   uint32_t colourAt(int slot) const { return currentValues[slot]; }
-  float floatAt(int slot) const {
-    float f;
-    std::memcpy(&f, &currentValues[slot], sizeof f);
-    return f;
-  }
+  float floatAt(int slot) const { return floatFromBits(currentValues[slot]); }
   Vec3 vectorAt(int slot) const { return {floatAt(slot), floatAt(slot + 1), floatAt(slot + 2)}; }
   const std::string& textParam() const {
     static const std::string empty;

@@ -1,26 +1,15 @@
 #include "engine/keyframes.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
+
+#include "engine/bits.h"
 
 namespace quib {
 
 namespace {
 
 float keyTime(const Keyframe& key, float fps) { return static_cast<float>(key.time) / fps; }
-
-float asFloat(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-uint32_t bitsOf(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
 
 // Truncation toward zero that saturates instead of overflowing.
 int64_t truncateSaturated(float value) {
@@ -38,8 +27,8 @@ uint32_t interpolateInteger(uint32_t from, uint32_t to, float u) {
 }
 
 uint32_t interpolateFloat(uint32_t from, uint32_t to, float u) {
-  float a = asFloat(from), b = asFloat(to);
-  return bitsOf(a + (b - a) * u);
+  float a = floatFromBits(from), b = floatFromBits(to);
+  return bitsFromFloat(a + (b - a) * u);
 }
 
 uint32_t interpolateColour(uint32_t from, uint32_t to, float u) {

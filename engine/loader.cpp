@@ -49,7 +49,7 @@ std::unique_ptr<OperatorNode> buildNode(RawNode& raw, int index, const OperatorR
         raw.timeChannel);
   if (raw.scriptLength != 0) {
     node->script = std::move(raw.script);
-    node->scriptEnabled = raw.scriptLength > 0 ? 1 : 0;
+    node->scriptEnabled = raw.scriptLength > 0;
   }
   const size_t tracks = std::min(raw.tracks.size(), node->params.size());
   for (size_t i = 0; i < tracks; ++i) {
@@ -70,8 +70,8 @@ void linkNodes(Document& doc) {
 }
 
 void runSetupScripts(const Document& doc) {
-  services().scripts().run(doc.setupScript1);
-  services().scripts().run(doc.setupScript2);
+  services().scripts().runSetupScript(doc.setupScript1, 1);
+  services().scripts().runSetupScript(doc.setupScript2, 2);
 }
 
 }  // namespace
@@ -135,6 +135,10 @@ int loadDocument(const std::string& path, const OperatorRegistry& registry, Docu
   buildNodes(std::move(*raw), registry, doc);
   raw.reset();
 
+  // The nodes exist and are linked: start the script host, reset the
+  // handwriting, connect to the host, open the audio output, then run the
+  // setup scripts around a first update of the fetch nodes (which read what
+  // the scripts store), and restart the loading clock.
   s.scripts().start();
   s.hostLink().clearHandwriting();
   s.hostLink().connect(s.port);

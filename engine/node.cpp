@@ -28,9 +28,7 @@ const TimeChannel& channelOf(const OperatorNode& node) {
   return channels[index];
 }
 
-int animatedOrDownstream(const OperatorNode& node) {
-  return (node.animated || node.inputsAnimated) ? 1 : 0;
-}
+bool animatedOrDownstream(const OperatorNode& node) { return node.animated || node.inputsAnimated; }
 
 // Clears valid on everything downstream of start. Each node is visited
 // once, so diamond-shaped graphs cost their size, not their path count.
@@ -138,8 +136,8 @@ void OperatorNode::recomputeInputsAnimated() {
   while (!pending.empty()) {
     OperatorNode* node = pending.back();
     pending.pop_back();
-    int v = 0;
-    for (const OperatorNode* input : node->inputs) v |= animatedOrDownstream(*input);
+    bool v = false;
+    for (const OperatorNode* input : node->inputs) v = v || animatedOrDownstream(*input);
     if (v == node->inputsAnimated) continue;
     node->inputsAnimated = v;
     pending.insert(pending.end(), node->dependents.rbegin(), node->dependents.rend());
@@ -147,9 +145,9 @@ void OperatorNode::recomputeInputsAnimated() {
 }
 
 void OperatorNode::computeAnimated() {
-  int a = scriptEnabled > 0 ? 1 : 0;
+  bool a = scriptEnabled;
   for (const NodeParam& param : params)
-    if (param.keyframeType > 0) a = 1;
+    if (param.keyframeType > 0) a = true;
   if (a == animated) return;
   animated = a;
   for (OperatorNode* dependent : dependents) dependent->recomputeInputsAnimated();
@@ -214,14 +212,17 @@ void OperatorNode::evaluate(int depth) {
   invalidateDownstream(*this);
 }
 
-// The selector updates only the chosen input; slot 0 is clamped into the
+// Every selector class has its "index" parameter in slot 0.
+constexpr int kSelectorIndex = 0;
+
+// The selector updates only the chosen input; the index is clamped into the
 // input range and written back.
 void OperatorNode::updateSelectedInput(int depth) {
   auto count = static_cast<int32_t>(inputs.size());
-  auto chosen = static_cast<int32_t>(currentValues[0]);
+  auto chosen = static_cast<int32_t>(currentValues[kSelectorIndex]);
   if (chosen < 0) chosen = 0;
   if (chosen >= count) chosen = count - 1;
-  currentValues[0] = static_cast<uint32_t>(chosen);
+  currentValues[kSelectorIndex] = static_cast<uint32_t>(chosen);
   OperatorNode& input = *inputs[chosen];
   input.update(depth + 1);
   noteConsumed(*this, input);

@@ -37,8 +37,8 @@ struct OperatorNode {
   int classPosition = 0;
   bool valid = false;
   bool inputsChanged = false;
-  int animated = 0;
-  int inputsAnimated = 0;
+  bool animated = false;        // keyframes or a script change it over time
+  bool inputsAnimated = false;  // something upstream is animated
   int role = 0;
   OperatorNode* storeNode = nullptr;
   int changeCounter = 0;
@@ -58,7 +58,7 @@ struct OperatorNode {
   std::unique_ptr<OutputObject> output;
   int outputKind = 0;
   int outputLifetime = 0;
-  int scriptEnabled = 0;
+  bool scriptEnabled = false;
   std::string script;   // empty: no script
   bool hasText = false;  // the class has a text (or placeholder data) block
   std::string baseText;  // the text parameter's block, owned by the node

@@ -11,8 +11,12 @@ struct OperatorNode;
 class ScriptService {
  public:
   virtual ~ScriptService() = default;
-  virtual void start() {}                              // loader step 12
+  // Once per load, after the nodes are built and linked and before the
+  // host link, the audio library and the setup scripts.
+  virtual void start() {}
   virtual int run(const std::string& chunk) { return 0; }
+  // A setup script at load (number 1 or 2); it may run longer than a frame's chunk.
+  virtual int runSetupScript(const std::string& chunk, int number) { return run(chunk); }
   // The parameter exchange of a node script; textBuffer is the node's text
   // for this evaluation (null when the class has no script-visible text).
   virtual void runNodeScript(OperatorNode& node, float t, std::string* textBuffer) {}

@@ -3,13 +3,14 @@
 #include "bitmap/bitmap.h"
 #include "engine/log.h"
 #include "gpu/ktexture.h"
+#include "gpu/slots.h"
 #include "gpu/texture_operators.h"
 #include "platform/gl.h"
 
 namespace quib {
 namespace {
 
-enum Slot { kMipMap, kBlend, kAnisotropy, kFiltering, kSize, kPosition, kColor = 8 };
+using namespace slots::GLCubeMap;
 
 // The six faces must be present and of one side (the engine brings them to
 // one side before the call).

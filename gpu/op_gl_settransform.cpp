@@ -1,11 +1,12 @@
 // GL SetTransform: a texture transform and atlas cell over a shared texture.
 #include "gpu/ktexture.h"
+#include "gpu/slots.h"
 #include "gpu/texture_operators.h"
 
 namespace quib {
 namespace {
 
-enum Slot { kPosition = 0, kRotation = 3, kScale = 6, kAtlasX = 9, kAtlasY = 10, kIndex = 11 };
+using namespace slots::GLSetTransform;
 
 // Read unsigned; fewer than two cells means no atlas.
 int32_t atlasCells(uint32_t value) { return value < 2 ? 1 : static_cast<int32_t>(value); }
@@ -16,9 +17,9 @@ void executeGLSetTransform(ExecutionContext& c) {
   if (c.inputCount != 1 || textureInputCount(c) != 1) return;
   KTexture& out = outputTexture(c);
   if (!out.hasImage) out.shareFrom(inputTexture(c, 0));
-  out.atlasX = atlasCells(c.uintAt(kAtlasX));
-  out.atlasY = atlasCells(c.uintAt(kAtlasY));
-  out.atlasIndex = c.intAt(kIndex);
+  out.atlasX = atlasCells(c.uintAt(kUVAtlasSizeX));
+  out.atlasY = atlasCells(c.uintAt(kUVAtlasSizeY));
+  out.atlasIndex = c.intAt(kUVIndex);
   out.setTransform(c.vectorAt(kPosition), c.vectorAt(kRotation), c.vectorAt(kScale));
 }
 

@@ -2,19 +2,14 @@
 // new binding settings.
 #include "bitmap/bitmap.h"
 #include "gpu/ktexture.h"
+#include "gpu/slots.h"
 #include "gpu/texture_operators.h"
 #include "gpu/texture_parameters.h"
 #include "platform/gl.h"
 
 namespace quib {
-namespace {
-
-enum Slot { kMipMap, kBlend, kMappingChannel, kWrapS, kWrapT, kAnisotropy, kFiltering,
-            kEyeSpace, kHdr, kBorderColor, kBlendColor };
-
-}  // namespace
-
 void executeGLTexture(ExecutionContext& c) {
+  using namespace slots::GLTexture;
   ensureGLReady();
   if (c.inputCount < 1) return;
   KTexture& out = outputTexture(c);
@@ -23,7 +18,7 @@ void executeGLTexture(ExecutionContext& c) {
     if (bitmap.pixels != nullptr && bitmap.side > 0)
       out.upload2D(bitmap.side, bitmap.side, GL_RGBA, GL_FLOAT, c.intAt(kMipMap) != 0,
                    c.intAt(kFiltering) != 0, bitmap.pixels, c.intAt(kAnisotropy),
-                   c.intAt(kHdr) != 0);
+                   c.intAt(kHDR) != 0);
   } else if (textureInputCount(c) > 0) {
     out.shareFrom(inputTexture(c, 0));
   }

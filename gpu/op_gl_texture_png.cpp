@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "gpu/gpu_state.h"
 #include "gpu/ktexture.h"
+#include "gpu/slots.h"
 #include "gpu/texture_operators.h"
 #include "gpu/texture_parameters.h"
 #include "platform/gl.h"
@@ -14,8 +15,7 @@
 namespace quib {
 namespace {
 
-enum Slot { kMipMap, kFile, kBlend, kMappingChannel, kWrapS, kWrapT, kAnisotropy, kFiltering,
-            kEyeSpace, kBorderColor, kBlendColor };
+using namespace slots::GLTexturePNG;
 
 // The PNG bytes of the File parameter: the embedded file's data without its
 // last byte. Empty when there is no file; logs a block that does not hold one.

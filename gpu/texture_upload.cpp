@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "engine/work_pool.h"
 #include "gpu/float_to_unorm8.h"
 #include "gpu/gpu_state.h"
 #include "gpu/ktexture.h"
@@ -47,8 +48,11 @@ std::unique_ptr<uint8_t[]> floatImageAsBytesBottomUp(const float* src, int32_t w
                                                       GLenum format) {
   const int64_t rowValues = rowBytes(format, GL_UNSIGNED_BYTE, w);
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[rowValues * h]);
-  for (int32_t i = 0; i < h; ++i)
-    floatsToUnorm8(src + rowValues * i, bytes.get() + rowValues * (h - 1 - i), rowValues);
+  uint8_t* out = bytes.get();
+  forRowBands(h, w, [=](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i)
+      floatsToUnorm8(src + rowValues * i, out + rowValues * (h - 1 - i), rowValues);
+  });
   return bytes;
 }
 

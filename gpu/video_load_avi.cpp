@@ -3,21 +3,11 @@
 #include "engine/document.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "gpu/slots.h"
 #include "gpu/video_texture.h"
 #include "platform/gl.h"
 
 namespace quib {
-namespace {
-
-constexpr NamedSlot kLoadAVISlotNames[] = {
-    {"Load AVI", "Time", slots::LoadAVI::kTime},
-    {"Load AVI", "File", slots::LoadAVI::kFile},
-};
-
-}  // namespace
-
-SlotNames loadAVISlotNames() { return kLoadAVISlotNames; }
-
 void executeLoadAVI(ExecutionContext& c) {
   ensureGLReady();
   const float time = c.floatAt(slots::LoadAVI::kTime);

@@ -6,18 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/named_slot.h"
 #include "gpu/ktexture.h"
 #include "gpu/video_decoder.h"
 
 namespace quib {
-
-namespace slots::LoadAVI {
-inline constexpr int kTime = 0;
-inline constexpr int kFile = 1;
-}  // namespace slots::LoadAVI
-
-SlotNames loadAVISlotNames();
 
 class KAVI : public TextureVideo {
  public:

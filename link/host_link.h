@@ -72,7 +72,8 @@ class HostLink : public HostRequests {
 // The process-wide link.
 HostLink& hostLink();
 
-// Step 1 of a frame: the host's messages go to the scripts' add_msg.
+// The host's messages go to the scripts' add_msg; the first thing each
+// document frame does, so the frame script sees them.
 void receiveHostMessages();
 
 }  // namespace quib

@@ -98,7 +98,7 @@ uint32_t EffectiveCopyMask(const KBaseObject& source, KBaseObject* destination) 
   }
   if (destination->rebuilt) {
     m = CopyAll;
-    destination->rebuilt = 0;
+    destination->rebuilt = false;
   }
   return m;
 }

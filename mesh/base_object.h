@@ -63,17 +63,17 @@ void transformWorldBox(ObjectBounds& bounds, const Mat34& m);
 
 class KBaseObject {
  public:
-  uint8_t rebuilt = 1;  // a new object gets a full first copy
+  bool rebuilt = true;  // a new object gets a full first copy
   ObjectBounds bounds;
   ObjectTransform transform;
   std::unique_ptr<KMaterial> material;
   std::unique_ptr<KShader> shader;  // used when material is empty
-  uint8_t inputChanged = 0;
+  bool inputChanged = false;
   uint32_t copyMask = CopyAll;
   int32_t zIndex = 0;
-  uint8_t visible = 1;
-  uint8_t showBounds = 0;
-  uint8_t showNormals = 0;
+  bool visible = true;
+  bool showBounds = false;
+  bool showNormals = false;
   int32_t typeId = kTypeBaseObject;
 
   KBaseObject() = default;

@@ -3,9 +3,9 @@
 // alignment.
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "engine/bits.h"
 #include "engine/vecmath.h"
 
 namespace quib {
@@ -51,7 +51,7 @@ class ByteReader {
   bool f32(float& out) {
     uint32_t u;
     if (!u32(u)) return false;
-    std::memcpy(&out, &u, sizeof out);
+    out = floatFromBits(u);
     return true;
   }
   bool i16(int16_t& out) {

@@ -32,12 +32,12 @@ bool cullInstances(KObject& mesh, const ViewFrustum* frustum) {
   if (mesh.instances.size() > 1) {
     for (int32_t i = 0; i < mesh.InstanceCount(); ++i) {
       mesh.UpdateWorldBounds(i);
-      mesh.instances[i].visible = frustumContains(frustum, mesh.bounds) ? 1 : 0;
+      mesh.instances[i].visible = frustumContains(frustum, mesh.bounds);
     }
     return true;
   }
   if (!frustumContains(frustum, mesh.bounds)) return false;
-  mesh.instances[0].visible = 1;
+  mesh.instances[0].visible = true;
   return true;
 }
 
@@ -81,18 +81,18 @@ void multiplyMatrix(const Mat34& m) {
 class ObjectLook {
  public:
   ObjectLook(KObject& mesh, int32_t passIndex) : mesh_(mesh) {
-    mesh.tangentsOn = 0;
+    mesh.tangentsOn = false;
     if (mesh.material) {
       mesh.material->apply(passIndex);
     } else if (mesh.shader) {
       KShader& shader = *mesh.shader.get();
       shader.bind(passIndex);
-      mesh.tangentsOn = shader.tangentChannel >= 0 ? 1 : 0;
+      mesh.tangentsOn = shader.tangentChannel >= 0;
       // The frame is computed for a channel only: a shader without one
       // leaves it due for the next that has one.
       if (mesh.tangentsOn && mesh.tangentsDirty) {
         mesh.ComputeTangentFrame(shader.tangentChannel);
-        mesh.tangentsDirty = 0;
+        mesh.tangentsDirty = false;
       }
     } else {
       fallback_.apply(passIndex);
@@ -184,7 +184,7 @@ bool KObject::Render(ViewFrustum* frustum, int32_t light, uint8_t skipMaterial, 
   glPushMatrix();
   multiplyMatrix(transform.world);
   glDepthFunc(light <= 0 ? GL_LESS : GL_LEQUAL);
-  tangentsOn = 0;
+  tangentsOn = false;
   std::optional<ObjectLook> look;
   if (!skipMaterial) look.emplace(*this, light);
   collectTextureTable(*this);
@@ -195,7 +195,7 @@ bool KObject::Render(ViewFrustum* frustum, int32_t light, uint8_t skipMaterial, 
   }
   if (listDirty) {
     displayList.release();
-    listDirty = 0;
+    listDirty = false;
   }
   drawInstances(*this, aligned ? billboard : nullptr);
   if (offset) glDisable(GL_POLYGON_OFFSET_FILL);

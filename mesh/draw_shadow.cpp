@@ -24,7 +24,7 @@ void KObject::DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_
   // A changed mesh makes every light's volume due, not only this one's.
   if (shadowDirty) {
     for (ShadowVolume& v : *shadowVolumes) v.stale = true;
-    shadowDirty = 0;
+    shadowDirty = false;
   }
   ShadowVolume& volume = (*shadowVolumes)[index];
   volume.build(*this, *light);

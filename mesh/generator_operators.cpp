@@ -6,6 +6,7 @@
 #include "mesh/kobject.h"
 #include "mesh/object_list.h"
 #include "mesh/operators.h"
+#include "mesh/slots.h"
 
 namespace quib {
 
@@ -32,16 +33,17 @@ KObject* freshMesh(ExecutionContext& context) {
 void executeShape(ExecutionContext& context) {
   KObject* mesh = freshMesh(context);
   if (!mesh) return;
-  const Vec3 offset = context.vectorAt(9);
-  mesh->BuildShape(context.intAt(0), context.intAt(1), vec4(context.vectorAt(3)),
-                   vec4(context.vectorAt(6)), context.intAt(2), offset.x, offset.y);
+  using namespace slots::Shape;
+  const Vec3 offset = context.vectorAt(kOffset);
+  mesh->BuildShape(context.intAt(kTessX), context.intAt(kTessY), vec4(context.vectorAt(kPar1)),
+                   vec4(context.vectorAt(kPar2)), context.intAt(kType), offset.x, offset.y);
 }
 
 void executeBox(ExecutionContext& context) {
   KObject* mesh = freshMesh(context);
   if (!mesh) return;
   mesh->BuildShape(0, 0, {}, {}, 6, 0, 0);
-  if (context.intAt(0) == 0) {  // AutoMap 0 maps, any other value does not
+  if (context.intAt(slots::Box::kAutoMap) == 0) {  // AutoMap 0 maps, any other value does not
     const Vec4 zero, one{1, 1, 1, 0};
     mesh->MapUV(0, 1, 0, 0, 0, 0, 0, zero, zero, one, one);
   }
@@ -50,8 +52,9 @@ void executeBox(ExecutionContext& context) {
 void executeSponge(ExecutionContext& context) {
   KObject* mesh = freshMesh(context);
   if (!mesh) return;
-  mesh->BuildSponge(context.intAt(0), static_cast<float>(context.intAt(1)) * 0.01f,
-                    static_cast<float>(context.intAt(2)) * 0.01f, context.intAt(3));
+  using namespace slots::Sponge;
+  mesh->BuildSponge(context.intAt(kIterations), static_cast<float>(context.intAt(kVariation1)) * 0.01f,
+                    static_cast<float>(context.intAt(kVariation2)) * 0.01f, context.intAt(kSeed));
 }
 
 void executeNullObj(ExecutionContext& context) {
@@ -77,7 +80,9 @@ void executeLoadF3D(ExecutionContext& context) {
     mesh->LoadMeshRecord(file->data);
     mesh->ComputeNormals();
   } else {
-    mesh->LoadModelFile(file->data, context.floatAt(5), context.uintAt(8));
+    // The frame: Extra's third word when it is not zero, else Param.
+    using namespace slots::LoadF3D;
+    mesh->LoadModelFile(file->data, context.floatAt(kParam), context.uintAt(kExtra + 2));
   }
 }
 

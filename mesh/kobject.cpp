@@ -100,7 +100,7 @@ void KObject::copyUVChannels(KObject& d) const {
   for (int c = 0; c < kUVChannelCount; ++c) {
     d.uvChannels[c] = uvChannels[c] ? std::make_unique<UVChannel>(*uvChannels[c]) : nullptr;
   }
-  d.listDirty = 1;
+  d.listDirty = true;
 }
 
 void KObject::copyGeometry(KObject& d) const {
@@ -123,15 +123,15 @@ void KObject::freeTopology() {
   edges = {};
   vertexEdgePool = {};
   vertexFacePool = {};
-  topologyDirty = 1;
+  topologyDirty = true;
 }
 
 void KObject::MarkGeometryChanged() {
-  topologyDirty = 1;
-  reducerDirty = 1;
-  tangentsDirty = 1;
-  shadowDirty = 1;
-  listDirty = 1;
+  topologyDirty = true;
+  reducerDirty = true;
+  tangentsDirty = true;
+  shadowDirty = true;
+  listDirty = true;
 }
 
 void KObject::FreeGeometry() {
@@ -139,7 +139,7 @@ void KObject::FreeGeometry() {
   faces = {};
   freeTopology();
   displayList.release();
-  listDirty = 1;
+  listDirty = true;
 }
 
 void KObject::ReleaseResources() {
@@ -149,12 +149,12 @@ void KObject::ReleaseResources() {
   freeTopology();
   faceOrder = {};
   instanceOrder = {};
-  tangentsDirty = 1;
-  shadowDirty = 1;
-  reducerDirty = 1;
+  tangentsDirty = true;
+  shadowDirty = true;
+  reducerDirty = true;
   for (auto& channel : uvChannels) channel.reset();
   displayList.release();
-  listDirty = 1;
+  listDirty = true;
 }
 
 void KObject::UpdateBounds() {

@@ -58,7 +58,7 @@ struct Edge {
 
 struct Instance {
   Mat34 matrix;
-  uint8_t visible = 1;
+  bool visible = true;
 };
 
 struct FaceDepth {
@@ -76,9 +76,9 @@ struct UVChannel {
   float pageSize = 1;
   int32_t pagesPerRow = 1;
   int32_t page = 0;
-  uint8_t flipU = 0;
-  uint8_t keepV = 1;
-  uint8_t cap = 0;
+  bool flipU = false;
+  bool keepV = true;
+  bool cap = false;
   Vec4 tile{1, 1, 1, 0};
   Mat34 matrix;
 
@@ -96,21 +96,21 @@ class KObject : public KBaseObject {
  public:
   int32_t spongeLevels = 0;
   float spongeVariation1 = 0, spongeVariation2 = 0;
-  uint8_t shadowDirty = 1;
-  uint8_t listDirty = 1;
-  uint8_t tangentsDirty = 1;
-  uint8_t reducerDirty = 1;
-  uint8_t topologyDirty = 1;
-  uint8_t closed = 0;
-  uint8_t receiveShadow = 1;
-  uint8_t castShadow = 1;
-  uint8_t flipped = 0;
+  bool shadowDirty = true;
+  bool listDirty = true;
+  bool tangentsDirty = true;
+  bool reducerDirty = true;
+  bool topologyDirty = true;
+  bool closed = false;
+  bool receiveShadow = true;
+  bool castShadow = true;
+  bool flipped = false;
   float smoothingAngle = 1.2199851f;  // radians
   float polygonOffsetFactor = 0, polygonOffsetUnits = 0;
-  uint8_t occlusionQuery = 1;
-  uint8_t screenAlign = 0;
-  uint8_t useDisplayList = 1;
-  uint8_t depthSort = 0;
+  bool occlusionQuery = true;
+  bool screenAlign = false;
+  bool useDisplayList = true;
+  bool depthSort = false;
   int32_t lightIndex = 0;
   DisplayList displayList;  // compiled geometry, owned by the drawing code
 
@@ -125,7 +125,7 @@ class KObject : public KBaseObject {
   int32_t texUnits[8] = {};
   int32_t texChannels[8] = {};
   int32_t texCount = 0;
-  uint8_t tangentsOn = 0;
+  bool tangentsOn = false;
   std::unique_ptr<ShadowVolumeSet> shadowVolumes;  // one per light index, made on first use
   std::vector<int32_t> vertexEdgePool, vertexFacePool;  // storage of the vertex lists
 
@@ -153,7 +153,7 @@ class KObject : public KBaseObject {
                     const Vec4& pivot, const ObjectTransform* previous) override;
   void SetInstances(const Vec4& position, const Vec4& rotation, const Vec4& scale, int32_t noise,
                     int32_t count, int32_t distribution, float scaleUniformness) override;
-  void InvalidateShadow() override { shadowDirty = 1; }
+  void InvalidateShadow() override { shadowDirty = true; }
   // Drawing (mesh/draw*.cpp, mesh/mesh_options.cpp).
   void FlipFaces() override;
   void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) override;

@@ -2,6 +2,7 @@
 #include "engine/context.h"
 #include "mesh/object_list.h"
 #include "mesh/operators.h"
+#include "mesh/slots.h"
 
 namespace quib {
 
@@ -25,10 +26,11 @@ void executeClone(ExecutionContext& context) {
     const Vec3 v = context.vectorAt(slot);
     return Vec4{v.x, v.y, v.z, 0};
   };
-  const Vec4 position = vec4(1), rotation = vec4(4), scale = vec4(7);
+  using namespace slots::Clone;
+  const Vec4 position = vec4(kPosition), rotation = vec4(kRotation), scale = vec4(kScale);
   for (const auto& object : *output) {
-    object->SetInstances(position, rotation, scale, context.intAt(10), context.intAt(0),
-                         context.intAt(11), context.floatAt(12));
+    object->SetInstances(position, rotation, scale, context.intAt(kNoise), context.intAt(kCount),
+                         context.intAt(kDistribution), context.floatAt(kScaleUniformness));
   }
 }
 

@@ -9,26 +9,13 @@
 #include "material/kshader.h"
 #include "mesh/material_operators.h"
 #include "mesh/object_list.h"
+#include "mesh/slots.h"
 
 namespace quib {
 
 namespace {
 
-enum MaterialSlots {
-  kAmbient = 0,
-  kDiffuse,
-  kSpecular,
-  kSpecularExponent,
-  kTransparency,
-  kLightMode,
-  kBlend,
-  kDepthTest,
-  kDepthWrite,
-  kCulling,
-  kWireframe,
-  kAlphaTest,
-  kThreshold,
-};
+using namespace slots::Material;
 
 KMaterial materialFromParameters(ExecutionContext& context) {
   KMaterial m;
@@ -46,7 +33,7 @@ KMaterial materialFromParameters(ExecutionContext& context) {
   m.state.cullMode = context.intAt(kCulling);
   m.state.wireframe = context.intAt(kWireframe) != 0;
   m.state.alphaTest = context.intAt(kAlphaTest);
-  m.state.alphaThreshold = static_cast<float>(context.intAt(kThreshold)) / 255.0f;
+  m.state.alphaThreshold = static_cast<float>(context.intAt(kTreshhold)) / 255.0f;
   return m;
 }
 

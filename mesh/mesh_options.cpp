@@ -5,36 +5,23 @@
 #include "engine/log.h"
 #include "mesh/kobject.h"
 #include "mesh/object_list.h"
+#include "mesh/slots.h"
 
 namespace quib {
 
 namespace {
 
-enum MeshOptionSlots {
-  kSmoothingAngle = 0,
-  kReceiveShadow,
-  kCastShadow,
-  kSide,
-  kOcclusionQuery,
-  kPolygonOffset,
-  kPolygonOffsetMultiplier,
-  kScreenAlign,
-  kDepthSort,
-  kZIndex,
-  kVisibility,
-  kShowBoundingVolumes,
-  kShowNormals,
-};
+using namespace slots::MeshOptions;
 
 constexpr int32_t kEveryNeighbour = 181;  // degrees: every neighbour shares normals
 
-uint8_t flag(const ExecutionContext& c, int slot) { return c.intAt(slot) != 0 ? 1 : 0; }
+bool flag(const ExecutionContext& c, int slot) { return c.intAt(slot) != 0; }
 
 void applyMeshOptions(KObject& mesh, const ExecutionContext& c) {
   const int32_t angle = c.intAt(kSmoothingAngle);
   if (angle >= 0) {
     mesh.smoothingAngle =
-        angle == kEveryNeighbour ? 6.2831855f : static_cast<float>(angle) * 0.017453292f;
+        angle == kEveryNeighbour ? 6.2831855f : static_cast<float>(angle) * kDegreesToRadians;
   }
   mesh.receiveShadow = flag(c, kReceiveShadow);
   mesh.castShadow = flag(c, kCastShadow);
@@ -45,11 +32,11 @@ void applyMeshOptions(KObject& mesh, const ExecutionContext& c) {
   mesh.polygonOffsetUnits = c.floatAt(kPolygonOffsetMultiplier);
   if (angle >= 0) {
     mesh.SmoothCornerNormals();
-    mesh.listDirty = 1;
+    mesh.listDirty = true;
   }
   if (flag(c, kSide) != mesh.flipped) {
     mesh.FlipFaces();
-    mesh.listDirty = 1;
+    mesh.listDirty = true;
   }
 }
 
@@ -62,9 +49,9 @@ void KObject::FlipFaces() {
     f.normal = f.normal * -1.0f;
     for (Vec4& n : f.cornerNormal) n = n * -1.0f;
   }
-  flipped = flipped ? 0 : 1;
-  listDirty = 1;
-  shadowDirty = 1;  // the volume's lit faces follow the face normals
+  flipped = !flipped;
+  listDirty = true;
+  shadowDirty = true;  // the volume's lit faces follow the face normals
 }
 
 void executeMeshOptions(ExecutionContext& context) {

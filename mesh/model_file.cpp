@@ -225,7 +225,7 @@ bool KObject::LoadModelFile(std::string_view file, float frameParam, uint32_t fr
   Mat34 matrix = model.header.matrix;
   if (model.header.hasMatrixAnimation) animatedMatrix(file, model, f, matrix);
   if (model.header.hasVertexAnimation) {
-    useDisplayList = 0;
+    useDisplayList = false;
     animatePositions(file, model, f);
   }
   installGeometry(*this, model.positions, std::move(model.faces));

@@ -67,7 +67,7 @@ void KObject::ComputeNormals() {
   }
   // A vertex that no face uses keeps a sound (1, 0, 0) rather than 0 / 0.
   for (Vertex& v : vertices) v.normal = normalize(v.normal);
-  shadowDirty = listDirty = tangentsDirty = reducerDirty = 1;
+  shadowDirty = listDirty = tangentsDirty = reducerDirty = true;
   SmoothCornerNormals();
 }
 

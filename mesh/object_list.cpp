@@ -43,11 +43,11 @@ void setMatrixAll(const ObjectList& input, ObjectList& output, const Mat34& m) {
 }
 
 void setInputChanged(ObjectList& list, bool changed) {
-  for (const auto& object : list) object->inputChanged = changed ? 1 : 0;
+  for (const auto& object : list) object->inputChanged = changed;
 }
 
 void setRebuilt(ObjectList& list, bool rebuilt) {
-  for (const auto& object : list) object->rebuilt = rebuilt ? 1 : 0;
+  for (const auto& object : list) object->rebuilt = rebuilt;
 }
 
 bool renderAll(ObjectList& list, ViewFrustum* frustum, int32_t lightIndex, uint8_t skipMaterial,

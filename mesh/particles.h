@@ -7,22 +7,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/named_slot.h"
 #include "mesh/base_object.h"
 #include "mesh/crt_random.h"
 
 namespace quib {
 
 struct ExecutionContext;
-
-namespace slots::Particles {
-inline constexpr int kCount = 0;
-inline constexpr int kPointSize = 1;
-inline constexpr int kSlot = 2;
-inline constexpr int kAnimate = 3;
-}  // namespace slots::Particles
-
-SlotNames particleSlotNames();
 
 struct ParticleRecord {
   float position[3];

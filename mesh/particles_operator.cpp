@@ -2,21 +2,9 @@
 #include "engine/context.h"
 #include "mesh/object_list.h"
 #include "mesh/particles.h"
+#include "mesh/slots.h"
 
 namespace quib {
-
-namespace {
-
-constexpr NamedSlot kParticleSlotNames[] = {
-    {"Particles", "Count", slots::Particles::kCount},
-    {"Particles", "PointSize", slots::Particles::kPointSize},
-    {"Particles", "Slot", slots::Particles::kSlot},
-    {"Particles", "Animate", slots::Particles::kAnimate},
-};
-
-}  // namespace
-
-SlotNames particleSlotNames() { return kParticleSlotNames; }
 
 void executeParticles(ExecutionContext& context) {
   ObjectList* list = outputObjectList(context);

@@ -166,7 +166,7 @@ void KObject::BuildTopology() {
   adj.edge.assign(faceCount * 3, kNoIndex);
   buildVertexFaceLists(vertices, adj.corners, vertexFacePool);
   findNeighbours(vertices, vertexFacePool, adj);
-  closed = buildEdges(adj, vertices, edges) ? 1 : 0;
+  closed = buildEdges(adj, vertices, edges);
   for (size_t i = 0; i < faceCount; ++i) {
     for (int k = 0; k < 3; ++k) {
       faces[i].neighbour[k] = adj.neighbour[i * 3 + k];
@@ -176,7 +176,7 @@ void KObject::BuildTopology() {
   buildVertexEdgeLists(vertices, edges, vertexEdgePool);
   flagEdges(edges, adj.smoothGroups);
   flagVertices();
-  topologyDirty = 0;
+  topologyDirty = false;
   // A diagnostic line per rebuilt mesh: through the log, so a playing
   // presentation does not write to the terminal every frame.
   log(" faces: %i vertices: %i edges: %i \n", FaceCount(), VertexCount(), EdgeCount());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -36,17 +37,18 @@ void renderFromDevice(void* user, Uint8* stream, int length) {
   source->render(reinterpret_cast<float*>(stream), frames);
 }
 
-// Consumes sound at the output rate by the steady clock, without a device.
+// Consumes sound at the output rate by its clock, without a device.
 class NullOutput final : public AudioOutput {
  public:
-  NullOutput(AudioSource& source, int rate)
-      : source_(source), rate_(rate), start_(Clock::now()), scratch_(2 * kDeviceBufferFrames) {}
+  NullOutput(AudioSource& source, int rate, AudioClock clock)
+      : source_(source), rate_(rate), clock_(std::move(clock)), start_(clock_()),
+        scratch_(2 * kDeviceBufferFrames) {}
   int sampleRate() const override { return rate_; }
   bool hasDevice() const override { return false; }
 
   void catchUp() override {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
-    const long long due = static_cast<long long>(elapsed.count() / 1000) * rate_ / 1000000;
+    const std::int64_t elapsedNanoseconds = clock_() - start_;
+    const long long due = static_cast<long long>(elapsedNanoseconds / 1000) * rate_ / 1000000;
     while (rendered_ < due) {
       const int frames = static_cast<int>(std::min<long long>(due - rendered_, kDeviceBufferFrames));
       source_.render(scratch_.data(), frames);
@@ -55,18 +57,25 @@ class NullOutput final : public AudioOutput {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
   AudioSource& source_;
   int rate_;
-  Clock::time_point start_;
+  AudioClock clock_;
+  std::int64_t start_;
   long long rendered_ = 0;
   std::vector<float> scratch_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> openNullAudioOutput(AudioSource& source, int sampleRate) {
-  return std::make_unique<NullOutput>(source, sampleRate);
+AudioClock steadyAudioClock() {
+  return [] {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  };
+}
+
+std::unique_ptr<AudioOutput> openNullAudioOutput(AudioSource& source, int sampleRate, AudioClock clock) {
+  return std::make_unique<NullOutput>(source, sampleRate, std::move(clock));
 }
 
 std::unique_ptr<AudioOutput> openAudioOutput(AudioSource& source, int sampleRate) {

@@ -2,6 +2,8 @@
 // can be opened, a null output that consumes sound in real time so that
 // positions, the ends of streams and the spectrum behave the same.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace quib {
@@ -26,9 +28,15 @@ class AudioOutput {
   virtual void catchUp() {}
 };
 
+// Nanoseconds on a monotonic clock. The null output plays the time by which
+// it has advanced since the output opened; tests drive it by hand.
+using AudioClock = std::function<std::int64_t()>;
+AudioClock steadyAudioClock();
+
 // Opens the default output device for stereo float at sampleRate; falls back
 // to the null output when there is none. The source must outlive the output.
 std::unique_ptr<AudioOutput> openAudioOutput(AudioSource& source, int sampleRate);
-std::unique_ptr<AudioOutput> openNullAudioOutput(AudioSource& source, int sampleRate);
+std::unique_ptr<AudioOutput> openNullAudioOutput(AudioSource& source, int sampleRate,
+                                                 AudioClock clock = steadyAudioClock());
 
 }  // namespace quib

@@ -13,6 +13,7 @@
 #include "scene/kcamera.h"
 #include "scene/kscene.h"
 #include "scene/operators.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -40,15 +41,16 @@ void executeCamera(ExecutionContext& context) {
   KScene* scene = onlyScene(context);
   if (!scene) return;
   ensureGLReady();
+  using namespace slots::Camera;
   KCamera camera;
-  camera.set(context.vectorAt(0), context.vectorAt(3));
-  camera.fov = context.floatAt(6);
-  camera.zNear = hundredths(context.intAt(7));
-  camera.zFar = hundredths(context.intAt(8));
+  camera.set(context.vectorAt(kPosition), context.vectorAt(kRotation));
+  camera.fov = context.floatAt(kFov);
+  camera.zNear = hundredths(context.intAt(kZnear));
+  camera.zFar = hundredths(context.intAt(kZfar));
   camera.apply();
   scene->camera = camera;
   publishEye(camera.position);
-  clearIfAsked(context, 9, 10);
+  clearIfAsked(context, kColor, kClear);
   scene->render();
 }
 
@@ -65,22 +67,24 @@ void executeCamera2(ExecutionContext& context) {
   ensureGLReady();
   // The path gives the eye's positions only; the view keeps looking along
   // +y with +z up.
+  using namespace slots::Camera2;
   KCamera camera;
-  const Mat34 m = path->at(context.floatAt(0));
+  const Mat34 m = path->at(context.floatAt(kParam));
   camera.position = {m.t.x, m.t.y, m.t.z, 0};
-  camera.fov = context.floatAt(3);
-  camera.zNear = hundredths(context.intAt(4));
-  camera.zFar = hundredths(context.intAt(5));
+  camera.fov = context.floatAt(kFov);
+  camera.zNear = hundredths(context.intAt(kZnear));
+  camera.zFar = hundredths(context.intAt(kZfar));
   camera.apply();
   publishEye(camera.position);
-  clearIfAsked(context, 6, 7);
+  clearIfAsked(context, kColor, kClear);
   scene->render();
 }
 
 void executePanCamera(ExecutionContext& context) {
   KScene* scene = onlyScene(context);
   if (!scene) return;
-  const int32_t slices = context.intAt(10);
+  using namespace slots::PanCamera;
+  const int32_t slices = context.intAt(kSlices);
   if (slices <= 0) return;
   ensureGLReady();
   GLint viewport[4] = {0, 0, 0, 0};
@@ -92,12 +96,12 @@ void executePanCamera(ExecutionContext& context) {
         viewport[2]);
     return;
   }
-  const float fovX = static_cast<float>(context.intAt(6));
+  const float fovX = static_cast<float>(context.intAt(kFovX));
   KCamera camera;
-  camera.set(context.vectorAt(0), context.vectorAt(3));
+  camera.set(context.vectorAt(kPosition), context.vectorAt(kRotation));
   camera.fov = fovX / n + 0.5f;
-  camera.zNear = hundredths(context.intAt(8));
-  camera.zFar = hundredths(context.intAt(9));
+  camera.zNear = hundredths(context.intAt(kZnear));
+  camera.zFar = hundredths(context.intAt(kZfar));
   // The colour stays; depth left from another view (or an earlier frame of
   // this one) would hide every slice.
   glClear(GL_DEPTH_BUFFER_BIT);

@@ -38,8 +38,8 @@ float viewportAspect() {
 
 void KCamera::set(const Vec3& p, const Vec3& rotation) {
   position = {p.x, p.y, p.z, 0};
-  const float a = rotation.y * 0.017453292f, b = rotation.z * 0.017453292f,
-              c = rotation.x * 0.017453292f;
+  const float a = rotation.y * kDegreesToRadians, b = rotation.z * kDegreesToRadians,
+              c = rotation.x * kDegreesToRadians;
   const float sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b);
   const float sc = std::sin(c), cc = std::cos(c);
   orientation.r0 = {cb * cc, cb * sc, -sb, 0};

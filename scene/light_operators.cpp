@@ -6,6 +6,7 @@
 #include "material/kmaterial.h"
 #include "scene/klight.h"
 #include "scene/operators.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -24,43 +25,46 @@ float fraction255(int32_t value) { return static_cast<float>(value) / 255.0f; }
 void executeLightInf(ExecutionContext& context) {
   KLight* light = outputLight(context);
   if (!light) return;
-  light->color = colourFromARGB(context.colourAt(1));
-  const float azimuth = static_cast<float>(context.intAt(3)) / 10.0f * 0.017453292f;
-  const float elevation = static_cast<float>(context.intAt(4)) / 10.0f * 0.017453292f;
+  using namespace slots::LightInf;
+  light->color = colourFromARGB(context.colourAt(kDiffuse));
+  const float azimuth = static_cast<float>(context.intAt(kAzimuth)) / 10.0f * kDegreesToRadians;
+  const float elevation = static_cast<float>(context.intAt(kElevation)) / 10.0f * kDegreesToRadians;
   Vec4 towardsLight = normalize({std::sin(elevation) * std::cos(azimuth),
                                  std::sin(elevation) * std::sin(azimuth), std::cos(elevation), 0});
   towardsLight.w = 0;
   light->setPosition(towardsLight);
   light->attenuation = 0;
-  light->shadowOpacity = fraction255(context.intAt(5));
+  light->shadowOpacity = fraction255(context.intAt(kShadowOpacity));
 }
 
 void executeLightLocal(ExecutionContext& context) {
   KLight* light = outputLight(context);
   if (!light) return;
-  light->color = colourFromARGB(context.colourAt(1));
-  light->setPosition(point(context.vectorAt(3)));
-  light->attenuation = static_cast<float>(context.intAt(6)) * 0.001f;
-  light->shadowOpacity = fraction255(context.intAt(7));
-  light->shadowScissor = context.intAt(8) != 0;
+  using namespace slots::LightLocal;
+  light->color = colourFromARGB(context.colourAt(kDiffuse));
+  light->setPosition(point(context.vectorAt(kPosition)));
+  light->attenuation = static_cast<float>(context.intAt(kAttenuation)) * 0.001f;
+  light->shadowOpacity = fraction255(context.intAt(kShadowOpacity));
+  light->shadowScissor = context.intAt(kShadowScissor) != 0;
 }
 
 void executeSpotlight(ExecutionContext& context) {
   KLight* light = outputLight(context);
   if (!light) return;
-  light->color = colourFromARGB(context.colourAt(0));
-  const float multiplier = context.floatAt(1);
+  using namespace slots::Spotlight;
+  light->color = colourFromARGB(context.colourAt(kColor));
+  const float multiplier = context.floatAt(kMultiplier);
   light->multiplier = multiplier > 0.0001f ? multiplier : 0.0001f;
-  light->setPosition(point(context.vectorAt(2)));
-  const Vec3 d = context.vectorAt(5);
+  light->setPosition(point(context.vectorAt(kPosition)));
+  const Vec3 d = context.vectorAt(kDirection);
   light->spotDirection = normalize({d.x, d.y, d.z, 0});
-  float beam = std::min(context.floatAt(8), 89.99f);
+  float beam = std::min(context.floatAt(kSpotBeamAngle), 89.99f);
   beam = beam > 0.01f ? beam : 0.01f;
-  float cutoff = std::min(context.floatAt(9), 89.99f);
+  float cutoff = std::min(context.floatAt(kSpotCutoffAngle), 89.99f);
   cutoff = cutoff > 0.02f ? cutoff : 0.02f;
-  light->attenuation = static_cast<float>(context.intAt(10)) * 0.001f;
-  light->shadowOpacity = fraction255(context.intAt(11));
-  light->shadowScissor = context.intAt(12) != 0;
+  light->attenuation = static_cast<float>(context.intAt(kAttenuation)) * 0.001f;
+  light->shadowOpacity = fraction255(context.intAt(kShadowOpacity));
+  light->shadowScissor = context.intAt(kShadowScissor) != 0;
   if (cutoff <= beam) beam = cutoff - 0.01f;
   light->spotBeamAngle = beam;
   light->spotCutoffAngle = cutoff;

@@ -5,6 +5,7 @@
 #include "scene/klight.h"
 #include "scene/kscene.h"
 #include "scene/operators.h"
+#include "scene/slots.h"
 
 namespace quib {
 
@@ -19,10 +20,11 @@ void executeScene(ExecutionContext& context) {
   for (OutputObject* input : context.lightInputs) {
     if (auto* light = dynamic_cast<KLight*>(input)) scene->lights.push_back(light);
   }
-  scene->fogColor = colourFromARGB(context.colourAt(0));
-  scene->fogDensity = static_cast<float>(context.intAt(1)) / 1000.0f;
-  scene->fogStart = context.floatAt(2);
-  scene->fogEnd = context.floatAt(3);
+  using namespace slots::Scene;
+  scene->fogColor = colourFromARGB(context.colourAt(kFogColor));
+  scene->fogDensity = static_cast<float>(context.intAt(kFogDense)) / 1000.0f;
+  scene->fogStart = context.floatAt(kFogStart);
+  scene->fogEnd = context.floatAt(kFogEnd);
 }
 
 }  // namespace quib

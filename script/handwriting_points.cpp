@@ -26,10 +26,9 @@ void readHandwritingPoints() {
     log("handwriting: g_hwrcnt %d is too large; reading %d values", wanted, kMaxPointValues);
     wanted = kMaxPointValues;
   }
-  lua_State* L = host.state();
-  int base = lua_gettop(L);
-  if (host.runKeepingResults("return g_points") == 0 && lua_gettop(L) > base &&
-      lua_istable(L, -1)) {
+  host.protect("g_points", [&](lua_State* L) {
+    lua_getfield(L, LUA_GLOBALSINDEX, "g_points");
+    if (!lua_istable(L, -1)) return;
     // The count is what the table actually held (up to g_hwrcnt), so no
     // value is ever read that the scripts did not write.
     lua_pushnil(L);
@@ -37,8 +36,7 @@ void readHandwritingPoints() {
       points.values.push_back(truncateToInt32(lua_tonumber(L, -1)));
       lua_pop(L, 1);
     }
-  }
-  lua_settop(L, base);
+  });
 }
 
 }  // namespace quib

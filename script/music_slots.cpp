@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "script/audio/music_file.h"
+#include "audio/music_file.h"
 
 namespace quib {
 

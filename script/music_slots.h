@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
 namespace quib {
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/log.h"
 #include "script/music_slots.h"
 #include "script/script_host.h"
 
@@ -29,8 +28,7 @@ struct FieldAssignment {
   double value;
 };
 
-int assignField(lua_State* L) {
-  const auto* a = static_cast<const FieldAssignment*>(lua_touserdata(L, 1));
+void assignField(lua_State* L, const FieldAssignment* a) {
   lua_getfield(L, LUA_GLOBALSINDEX, "music");
   lua_pushinteger(L, a->slot);
   lua_gettable(L, -2);
@@ -43,7 +41,6 @@ int assignField(lua_State* L) {
     lua_pushnumber(L, a->value);
     lua_setfield(L, -2, a->field);
   }
-  return 0;
 }
 
 // Does what running "music[slot].field = <value printed with format>" does:
@@ -51,15 +48,10 @@ int assignField(lua_State* L) {
 // assigned with the interpreter's own indexing (metamethods included), and a
 // failure, such as a missing table, is logged as a chunk's error would be.
 void assignNumber(ScriptHost& host, FieldAssignment assignment, const char* format) {
-  lua_State* L = host.state();
   char text[512];
   std::snprintf(text, sizeof text, format, assignment.value);
   assignment.value = std::strtod(text, nullptr);
-  if (lua_cpcall(L, assignField, &assignment) != 0) {
-    const char* message = lua_tostring(L, -1);
-    log("LUA SCRIPT ERROR:%s", message ? message : "(null)");
-    lua_pop(L, 1);
-  }
+  host.protect("music", [&assignment](lua_State* L) { assignField(L, &assignment); });
 }
 
 // The chunks of one slot, every text starting with its "music[N]" prefix.
@@ -171,10 +163,11 @@ void syncMusicSlots(ScriptHost& host, MusicSlots& slots) {
   if (!host.started()) return;
   // A document that never defines music: every read would fail with a
   // logged error and nothing would happen, so skip the step quietly.
-  lua_State* L = host.state();
-  lua_getfield(L, LUA_GLOBALSINDEX, "music");
-  const bool defined = !lua_isnil(L, -1);
-  lua_pop(L, 1);
+  bool defined = false;
+  host.protect("music", [&defined](lua_State* L) {
+    lua_getfield(L, LUA_GLOBALSINDEX, "music");
+    defined = !lua_isnil(L, -1);
+  });
   if (!defined) return;
   for (int n = 1; n <= MusicSlots::kCount; ++n) {
     SlotScript script(host, n);

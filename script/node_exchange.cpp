@@ -3,8 +3,8 @@
 #include <lua.hpp>
 
 #include <cstdio>
-#include <cstring>
 
+#include "engine/bits.h"
 #include "engine/catalog.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -27,18 +27,6 @@ int slotCount(const NodeParam& param) {
 bool exchanged(const NodeParam& param) { return param.type != kParamPlaceholder; }
 
 bool isFileContent(const NodeParam& param) { return param.textFlag != 0; }
-
-float floatBits(uint32_t word) {
-  float value;
-  std::memcpy(&value, &word, sizeof value);
-  return value;
-}
-
-uint32_t wordOf(float value) {
-  uint32_t word;
-  std::memcpy(&word, &value, sizeof word);
-  return word;
-}
 
 void appendFormatted(std::string& out, const char* format, double value) {
   char buffer[512];
@@ -67,11 +55,11 @@ void appendColour(std::string& out, uint32_t argb) {
 void appendVector(std::string& out, const uint32_t* words) {
   out += "{";
   out += "[\"x\"]=";
-  appendFormatted(out, "%f,", floatBits(words[0]));
+  appendFormatted(out, "%f,", floatFromBits(words[0]));
   out += "[\"y\"]=";
-  appendFormatted(out, "%f,", floatBits(words[1]));
+  appendFormatted(out, "%f,", floatFromBits(words[1]));
   out += "[\"z\"]=";
-  appendFormatted(out, "%f", floatBits(words[2]));
+  appendFormatted(out, "%f", floatFromBits(words[2]));
   out += "};";
 }
 
@@ -134,7 +122,7 @@ std::string buildPrologue(const OperatorNode& node, float t, const std::string* 
         appendInt(out, static_cast<int32_t>(words[0]));
         out += ";";
         break;
-      case kParamFloat: appendFormatted(out, "%f;", floatBits(words[0])); break;
+      case kParamFloat: appendFormatted(out, "%f;", floatFromBits(words[0])); break;
       case kParamColour: appendColour(out, words[0]); break;
       case kParamVector: appendVector(out, words); break;
       case kParamText:
@@ -194,7 +182,7 @@ bool readBackResults(lua_State* L, int base, OperatorNode& node, std::string* te
     uint32_t* words = &node.currentValues[param.slot];
     switch (param.type) {
       case kParamInteger: words[0] = static_cast<uint32_t>(nearestInt32(number(index++))); break;
-      case kParamFloat: words[0] = wordOf(static_cast<float>(number(index++))); break;
+      case kParamFloat: words[0] = bitsFromFloat(static_cast<float>(number(index++))); break;
       case kParamColour: {
         int32_t alpha = nearestInt32(number(index));
         int32_t blue = nearestInt32(number(index + 1));
@@ -205,9 +193,9 @@ bool readBackResults(lua_State* L, int base, OperatorNode& node, std::string* te
         break;
       }
       case kParamVector:
-        words[2] = wordOf(static_cast<float>(number(index)));
-        words[1] = wordOf(static_cast<float>(number(index + 1)));
-        words[0] = wordOf(static_cast<float>(number(index + 2)));
+        words[2] = bitsFromFloat(static_cast<float>(number(index)));
+        words[1] = bitsFromFloat(static_cast<float>(number(index + 1)));
+        words[0] = bitsFromFloat(static_cast<float>(number(index + 2)));
         index += 3;
         break;
       case kParamText:
@@ -235,11 +223,12 @@ void ScriptHost::runNodeScript(OperatorNode& node, float t, std::string* textBuf
     log("node script: the parameters of %s do not fit its value block", node.label.c_str());
     return;
   }
+  const std::string name = "node script of " + node.label;
   runOnce(buildPrologue(node, t, textBuffer));
-  if (run(node.script) != 0) return;  // keyframe values stay
+  if (runNamed(node.script, name) != 0) return;  // keyframe values stay
   int base = lua_gettop(L);
-  if (runKeepingResults(buildEpilogue(node)) == 0) readBackResults(L, base, node, textBuffer);
-  lua_settop(L, base);
+  if (runKeepingResults(buildEpilogue(node)) != 0) return;
+  protect(name, [&](lua_State* S) { readBackResults(S, 0, node, textBuffer); }, lua_gettop(L) - base);
 }
 
 }  // namespace quib

@@ -15,6 +15,9 @@ namespace {
 // The log facility holds 4095 characters; longer lines go out in pieces
 // that fit beside the prefix.
 constexpr size_t kLogPiece = 4000;
+// A frame logs at most this many lines of the scripts' text, so a script
+// that writes megabytes of lines cannot stall the frame in the log.
+constexpr int kLogLinesPerFrame = 1000;
 
 void sendRequestedMode(ScriptGlobals& globals) {
   int mode = scriptHost().getNumber("g_hwrmode");
@@ -70,6 +73,10 @@ void publishTime(float t) {
 
 void advanceChannels() { timeChannels().advanceAll(scriptGlobals().presentationTime); }
 
+// After the frame script, in this order: the time tables into the channels,
+// the scripts' update flags cleared, the requests to the host (display
+// mode, phone state, message), the script log, the music slots, and last
+// the time channels advanced to the presentation time.
 void syncScriptGlobals() {
   ScriptGlobals& globals = scriptGlobals();
   applyTimeTables(globals);
@@ -86,11 +93,16 @@ void deliverMessage(std::string_view text) { scriptHost().callWithText("add_msg"
 
 void logScriptLines(std::string_view text) {
   size_t start = 0;
+  int lines = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     for (size_t at = 0; at < line.size(); at += kLogPiece) {
+      if (lines++ == kLogLinesPerFrame) {
+        log("LUA: (%zu more bytes of log text left out)", text.size() - start - at);
+        return;
+      }
       std::string_view piece = line.substr(at, kLogPiece);
       log("LUA: %.*s", static_cast<int>(piece.size()), piece.data());
     }

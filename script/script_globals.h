@@ -28,7 +28,8 @@ struct ScriptGlobals {
   int currentLength = 0, targetLength = 0, speedLength = 0;
 
   HostRequests* host = nullptr;  // null: requests are dropped with a log line
-  // Step 9 of the synchronisation: the music slots (set by the player).
+  // The music slots (set by the player); synchronised after the script log
+  // and before the time channels advance.
   std::function<void()> musicSync;
 
   void reset() { *this = ScriptGlobals{}; }
@@ -51,7 +52,8 @@ void advanceChannels();
 // Hands a message (from the host or the touch step) to the scripts' add_msg.
 void deliverMessage(std::string_view text);
 
-// Logs each non-empty line of a script's log text with "LUA: ".
+// Logs each non-empty line of a script's log text with "LUA: "; beyond a
+// thousand lines, one line says how much was left out.
 void logScriptLines(std::string_view text);
 
 }  // namespace quib

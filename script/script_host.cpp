@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -45,20 +46,130 @@ const char* errorText(lua_State* L) {
   return message ? message : "(null)";
 }
 
+// Instructions between two looks at the budget.
+constexpr int kHookInterval = 1000;
+// How much of a chunk's first line names it in a log line.
+constexpr size_t kNameLength = 60;
+
+void* allocate(void*, void* block, size_t, size_t size) {
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, size);
+}
+
+// An error outside every protected call ends the process; say why first.
+int panic(lua_State* L) {
+  log("LUA PANIC:%s", errorText(L));
+  return 0;
+}
+
+// A chunk without a name is named by the start of its first line.
+std::string chunkName(std::string_view name, std::string_view text) {
+  if (!name.empty()) return std::string(name);
+  std::string_view line = text.substr(0, std::min(text.find('\n'), kNameLength));
+  return "chunk \"" + std::string(line) + (line.size() < text.size() ? "...\"" : "\"");
+}
+
+struct ProtectedAccess {
+  void (*access)(lua_State*, void*);
+  void* data;
+};
+
+// Below its arguments, the access record.
+int runAccess(lua_State* L) {
+  auto* p = static_cast<ProtectedAccess*>(lua_touserdata(L, 1));
+  lua_remove(L, 1);
+  p->access(L, p->data);
+  return 0;
+}
+
 }  // namespace
 
 struct ScriptHost::Impl {
   lua_State* L = nullptr;
   std::unordered_map<std::string, int> compiled;  // chunk text -> registry reference
   std::unordered_set<size_t> seenOnce;             // hashes of chunks run once
+  ScriptBudget budget;
+  // The chunk running now: what it may still spend, and whether it is
+  // being stopped.
+  std::int64_t remaining = 0;
+  bool stopping = false;
 
   ~Impl() { close(); }
+
+  void open() {
+    L = lua_newstate(allocate, this);
+    if (!L) return;
+    lua_atpanic(L, panic);
+    lua_sethook(L, countHook, LUA_MASKCOUNT, kHookInterval);
+  }
 
   void close() {
     if (L) lua_close(L);
     L = nullptr;
     compiled.clear();
     seenOnce.clear();
+  }
+
+  static Impl& of(lua_State* L) {
+    void* self = nullptr;
+    lua_getallocf(L, &self);
+    return *static_cast<Impl*>(self);
+  }
+
+  // Runs in whichever thread (coroutines included) executes the chunk.
+  static void countHook(lua_State* thread, lua_Debug*) { of(thread).count(thread); }
+
+  void count(lua_State* thread) {
+    remaining -= lua_gethookcount(thread);
+    if (remaining > 0 && !stopping) {
+      // A coroutine left behind by a stopped chunk looked at every step.
+      if (lua_gethookcount(thread) != kHookInterval) lua_sethook(thread, countHook, LUA_MASKCOUNT, kHookInterval);
+      return;
+    }
+    // From here every instruction raises again, so a chunk that catches
+    // the error with pcall cannot go on.
+    stopping = true;
+    lua_sethook(thread, countHook, LUA_MASKCOUNT, 1);
+    if (thread != L) lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+    luaL_error(thread, "instruction budget spent");
+  }
+
+  // Gives the chunk that starts now its budget; the previous state comes
+  // back at its end (the player never nests chunks, but a test may).
+  class Budgeted {
+   public:
+    Budgeted(Impl& impl, std::int64_t instructions)
+        : impl_(impl), remaining_(impl.remaining), stopping_(impl.stopping) {
+      impl.remaining = instructions;
+      impl.stopping = false;
+    }
+    ~Budgeted() {
+      if (impl_.stopping) lua_sethook(impl_.L, countHook, LUA_MASKCOUNT, kHookInterval);
+      impl_.remaining = remaining_;
+      impl_.stopping = stopping_;
+    }
+    Budgeted(const Budgeted&) = delete;
+    Budgeted& operator=(const Budgeted&) = delete;
+    bool stopped() const { return impl_.stopping; }
+
+   private:
+    Impl& impl_;
+    std::int64_t remaining_;
+    bool stopping_;
+  };
+
+  // Logs the error on the top of the stack and pops it.
+  void report(const Budgeted& run, std::int64_t instructions, std::string_view name, std::string_view text) {
+    if (run.stopped()) {
+      log("LUA SCRIPT ERROR:%s stopped after %lld instructions, its budget", chunkName(name, text).c_str(),
+          static_cast<long long>(instructions));
+    } else {
+      log("LUA SCRIPT ERROR:%s", errorText(L));
+    }
+    lua_pop(L, 1);
   }
 
   void forgetCompiled() {
@@ -103,22 +214,41 @@ struct ScriptHost::Impl {
 
   // Calls the function below the nargs arguments on the stack, keeping all
   // its results; logs and removes the error message on failure.
-  int call(int nargs) {
+  int call(int nargs, std::int64_t instructions, std::string_view name, std::string_view text) {
+    Budgeted run(*this, instructions);
     int code = lua_pcall(L, nargs, LUA_MULTRET, 0);
-    if (code != 0) {
-      log("LUA SCRIPT ERROR:%s", errorText(L));
-      lua_pop(L, 1);
-    }
+    if (code != 0) report(run, instructions, name, text);
     return code;
   }
 
-  int run(std::string_view text, bool keep) {
+  int run(std::string_view text, bool keep, std::string_view name = {}, std::int64_t instructions = 0) {
     if (!L) return LUA_ERRRUN;
     text = chunkText(text);
     int code = load(text, keep);
-    return code != 0 ? code : call(0);
+    return code != 0 ? code : call(0, instructions ? instructions : budget.frame, name, text);
+  }
+
+  bool protect(std::string_view name, ProtectedAccess access, int arguments) {
+    if (!L) return false;
+    int base = lua_gettop(L) - arguments;
+    lua_pushcfunction(L, runAccess);
+    lua_insert(L, base + 1);
+    lua_pushlightuserdata(L, &access);
+    lua_insert(L, base + 2);
+    Budgeted run(*this, budget.frame);
+    int code = lua_pcall(L, arguments + 1, 0, 0);
+    if (code != 0) report(run, budget.frame, name, {});
+    lua_settop(L, base);
+    return code == 0;
   }
 };
+
+ScriptBudget ScriptBudget::fromMillions(std::int64_t frameMillions) {
+  ScriptBudget b;
+  b.frame = frameMillions * 1'000'000;
+  b.setup = b.frame * kSetupFactor;
+  return b;
+}
 
 ScriptHost::ScriptHost() : impl_(std::make_unique<Impl>()) {}
 ScriptHost::~ScriptHost() = default;
@@ -133,12 +263,12 @@ void ScriptHost::start() {
   // The load starts the presentation at 0; quibtime is first set by the
   // first frame.
   scriptGlobals().presentationTime = 0;
-  impl_->L = luaL_newstate();
+  impl_->open();
   if (!impl_->L) {
     log("LUA SCRIPT ERROR:%s", "cannot create the interpreter state");
     return;
   }
-  luaL_openlibs(impl_->L);
+  if (!protect("the standard libraries", [](lua_State* L) { luaL_openlibs(L); })) return;
   run(kExtractValueDefinition);
 }
 
@@ -146,15 +276,29 @@ bool ScriptHost::started() const { return impl_->L != nullptr; }
 lua_State* ScriptHost::state() const { return impl_->L; }
 void ScriptHost::reset() { impl_->close(); }
 
-int ScriptHost::run(const std::string& chunk) {
+void ScriptHost::setBudget(const ScriptBudget& budget) { impl_->budget = budget; }
+const ScriptBudget& ScriptHost::budget() const { return impl_->budget; }
+
+int ScriptHost::run(const std::string& chunk) { return runNamed(chunk, {}); }
+
+int ScriptHost::run(const char* chunk) { return chunk ? run(std::string(chunk)) : 0; }
+
+int ScriptHost::runNamed(std::string_view chunk, std::string_view name) {
   lua_State* L = impl_->L;
   int base = L ? lua_gettop(L) : 0;
-  int code = impl_->run(chunk, true);
+  int code = impl_->run(chunk, true, name);
   if (L) lua_settop(L, base);
   return code;
 }
 
-int ScriptHost::run(const char* chunk) { return chunk ? run(std::string(chunk)) : 0; }
+int ScriptHost::runSetupScript(const std::string& chunk, int number) {
+  lua_State* L = impl_->L;
+  int base = L ? lua_gettop(L) : 0;
+  std::string name = "setup script " + std::to_string(number);
+  int code = impl_->run(chunk, true, name, impl_->budget.setup);
+  if (L) lua_settop(L, base);
+  return code;
+}
 
 int ScriptHost::runKeepingResults(std::string_view chunk) { return impl_->run(chunk, true); }
 
@@ -166,10 +310,16 @@ int ScriptHost::runOnce(std::string_view chunk) {
   return code;
 }
 
+bool ScriptHost::protectCall(std::string_view name, void (*access)(lua_State*, void*), void* data,
+                             int arguments) {
+  return impl_->protect(name, {access, data}, arguments);
+}
+
 namespace {
 
-// Runs "return <expression>" and hands the topmost result to read; the
-// stack is left as it was found. False when the chunk failed.
+// Runs "return <expression>" and hands its last result (if any) to read,
+// in a protected call; the stack is left as it was found. False when the
+// chunk or the read failed.
 template <typename Read>
 bool readExpression(ScriptHost& host, std::string_view expression, Read read) {
   lua_State* L = host.state();
@@ -178,9 +328,7 @@ bool readExpression(ScriptHost& host, std::string_view expression, Read read) {
   std::string chunk = "return ";
   chunk.append(expression);
   if (host.runKeepingResults(chunk) != 0) return false;
-  read(L, lua_gettop(L) > base);
-  lua_settop(L, base);
-  return true;
+  return host.protect(expression, [&](lua_State* S) { read(S, lua_gettop(S) > 0); }, lua_gettop(L) - base);
 }
 
 }  // namespace
@@ -238,7 +386,7 @@ int ScriptHost::callWithText(const char* function, std::string_view text) {
   int code = impl_->load(chunk, true);
   if (code == 0) {
     lua_pushlstring(L, text.data(), text.size());
-    code = impl_->call(1);
+    code = impl_->call(1, impl_->budget.frame, function, chunk);
   }
   lua_settop(L, base);
   return code;

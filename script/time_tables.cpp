@@ -16,21 +16,16 @@ namespace {
 
 constexpr int kTableLength = ScriptGlobals::kTableLength;
 
-// Evaluates the global and calls read(L, n) with the table on the top of
-// the stack and n its length capped at 1024. A global that is not a table
-// counts as empty. The stack is left as it was found.
+// Reads the global (its metamethods run, protected) and calls read(L, n)
+// with the table on the top of the stack and n its length capped at 1024.
+// A global that is not a table counts as empty.
 template <typename Read>
 void withTable(const char* global, Read read) {
-  ScriptHost& host = scriptHost();
-  lua_State* L = host.state();
-  if (!L) return;
-  int base = lua_gettop(L);
-  if (host.runKeepingResults(std::string("return ") + global) == 0 && lua_gettop(L) > base &&
-      lua_istable(L, -1)) {
-    int length = static_cast<int>(std::min<size_t>(lua_objlen(L, -1), kTableLength));
-    read(L, length);
-  }
-  lua_settop(L, base);
+  scriptHost().protect(global, [&](lua_State* L) {
+    lua_getfield(L, LUA_GLOBALSINDEX, global);
+    if (!lua_istable(L, -1)) return;
+    read(L, static_cast<int>(std::min<size_t>(lua_objlen(L, -1), kTableLength)));
+  });
 }
 
 int readNumbers(const char* global, std::array<float, kTableLength>& work) {

@@ -3,29 +3,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/bits.h"
 #include "engine/catalog.h"
 #include "tools/base64.h"
 
 namespace quib {
 
 namespace {
-
-uint32_t bitsOf(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-
-float floatOf(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
 
 Json bitsJson(uint32_t word) {
   char text[16];
@@ -163,7 +152,7 @@ std::string scriptFromJson(const Json& value, const FileSource& files, const std
 }
 
 Json floatToJson(float value) {
-  if (!std::isfinite(value)) return bitsJson(bitsOf(value));
+  if (!std::isfinite(value)) return bitsJson(bitsFromFloat(value));
   // The shortest text that reads back as the same float.
   char text[32];
   auto [end, ec] = std::to_chars(text, text + sizeof text, value);
@@ -179,7 +168,7 @@ std::string colourText(uint32_t argb) {
 Json wordToJson(int8_t type, uint32_t word) {
   switch (type) {
     case kParamColour: return colourText(word);
-    case kParamFloat: return floatToJson(floatOf(word));
+    case kParamFloat: return floatToJson(floatFromBits(word));
     case kParamInteger: return static_cast<int32_t>(word);
     default: return bitsJson(word);
   }
@@ -198,7 +187,7 @@ uint32_t wordFromJson(int8_t type, const Json& value, const std::string& where) 
         return static_cast<uint32_t>(value.get<uint64_t>());
       fail(where, "expected a colour \"#AARRGGBB\", not " + describe(value));
     case kParamFloat:
-      if (value.is_number()) return bitsOf(static_cast<float>(value.get<double>()));
+      if (value.is_number()) return bitsFromFloat(static_cast<float>(value.get<double>()));
       fail(where, "expected a number, not " + describe(value));
     default:
       if (value.is_number_integer()) {
@@ -211,8 +200,8 @@ uint32_t wordFromJson(int8_t type, const Json& value, const std::string& where) 
 }
 
 Json vectorToJson(const uint32_t* words) {
-  return Json::array({floatToJson(floatOf(words[0])), floatToJson(floatOf(words[1])),
-                      floatToJson(floatOf(words[2]))});
+  return Json::array({floatToJson(floatFromBits(words[0])), floatToJson(floatFromBits(words[1])),
+                      floatToJson(floatFromBits(words[2]))});
 }
 
 void vectorFromJson(const Json& value, uint32_t* words, const std::string& where) {

@@ -1,9 +1,9 @@
 #include "tools/mesh_embed.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "engine/bits.h"
 #include "mesh/kobject.h"
 #include "tools/obj_reader.h"
 
@@ -23,11 +23,7 @@ class LittleEndian {
     return *this;
   }
   LittleEndian& i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
-  LittleEndian& f32(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u32(u);
-  }
+  LittleEndian& f32(float f) { return u32(bitsFromFloat(f)); }
   LittleEndian& xyz(const Vec4& v) { return f32(v.x).f32(v.y).f32(v.z); }
   LittleEndian& identity() {
     const Mat34 m;

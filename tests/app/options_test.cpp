@@ -29,6 +29,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_TRUE(o->screenshot.empty());
   EXPECT_FALSE(o->log);
   EXPECT_TRUE(o->exports.empty());
+  EXPECT_FALSE(o->scriptBudget);
 }
 
 TEST(Options, EveryOriginalOptionShortAndLong) {
@@ -51,7 +52,8 @@ TEST(Options, EveryOriginalOptionShortAndLong) {
 TEST(Options, EveryAdditionalOption) {
   const std::optional<Options> o =
       parse({"--headless", "--frames", "3", "--fixed-step", "0.04", "--screenshot", "s.png",
-             "--log", "--export-node", "tex=t.png", "--export-node", "bmp=b.pfm", "doc.quib"});
+             "--log", "--export-node", "tex=t.png", "--export-node", "bmp=b.pfm",
+             "--script-budget", "250", "doc.quib"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   ASSERT_TRUE(o->frames);
@@ -66,6 +68,8 @@ TEST(Options, EveryAdditionalOption) {
   EXPECT_EQ(o->exports[1].label, "bmp");
   EXPECT_EQ(o->exports[1].file, "b.pfm");
   EXPECT_EQ(o->documentPath, "doc.quib");
+  ASSERT_TRUE(o->scriptBudget);
+  EXPECT_EQ(*o->scriptBudget, 250u);
 }
 
 TEST(Options, DemofileWinsOverABareFile) {
@@ -99,6 +103,8 @@ TEST(Options, MalformedCommandLinesAreRefused) {
       {"--export-node", "nolabel"},
       {"--export-node", "=file.png"},
       {"--export-node", "label="},
+      {"--script-budget", "0"},    // no script could run at all
+      {"--script-budget", "-5"},
   };
   for (const auto& args : bad) {
     std::string joined;

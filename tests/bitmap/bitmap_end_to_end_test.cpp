@@ -17,6 +17,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 class PlayerExport : public ::testing::Test {
@@ -59,7 +61,11 @@ TEST_F(PlayerExport, ExportedNodesHoldTheOperatorsExactValues) {
             0);
 
   OperatorCall expected;
-  expected.set(0, 2).set(1, 4).set(2, 3).set(3, 64).set(4, 1);
+  expected.set(Perlin::kSize, 2)
+      .set(Perlin::kOctave, 4)
+      .set(Perlin::kSeed, 3)
+      .set(Perlin::kAmpScale, 64)
+      .set(Perlin::kFunc, 1);
   const Bitmap& noise = expected.run(executePerlin);
   const PfmImage rgb = readPFM(dir_.file("noise.pfm"));
   const PfmImage alpha = readPFM(dir_.file("noise.pfm.alpha.pfm"));

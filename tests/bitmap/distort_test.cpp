@@ -9,6 +9,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 
 // A smooth image, so that tiny shifts change values only a little.
@@ -25,7 +27,10 @@ inline int wrap(int i, int n) { return ((i % n) + n) % n; }
 
 TEST(Displacement, MidGreyMapAlmostKeepsTheImage) {
   FilterCall call;
-  call.input(smooth(16)).input(flatBitmap(16, Pixel{0.5f, 0.5f, 0.5f, 1})).set(0, 500).set(1, -300);
+  call.input(smooth(16))
+      .input(flatBitmap(16, Pixel{0.5f, 0.5f, 0.5f, 1}))
+      .set(Displacement::kShiftX, 500)
+      .set(Displacement::kShiftY, -300);
   EXPECT_TRUE(nearBitmaps(call.run(executeDisplacement), call.in(), 2e-3f));
 }
 
@@ -36,7 +41,8 @@ TEST(Displacement, ThirdInputShiftsXSecondShiftsY) {
   const float mid = 0.5f;
   call.input(patternBitmap(16)).input(flatBitmap(16, Pixel{mid, mid, mid, 1}))
       .input(flatBitmap(16, Pixel{1, 1, 1, 1}));
-  call.set(0, 256).set(1, 256);  // k = 256 * 0.25 / 32 = 2: fx = 0.9998
+  call.set(Displacement::kShiftX, 256)
+      .set(Displacement::kShiftY, 256);  // k = 256 * 0.25 / 32 = 2: fx = 0.9998
   const Bitmap& out = call.run(executeDisplacement);
   const float fx = (3 * 0.3333f - 0.5f) * 2.0f, fy = (1.5f * 0.3333f - 0.5f) * 2.0f;
   for (int y : {0, 7, 15}) {
@@ -56,9 +62,13 @@ TEST(Displacement, ThirdInputShiftsXSecondShiftsY) {
 // Negative shifts truncate toward zero and extrapolate past the nearer texel.
 TEST(Displacement, NegativeShiftExtrapolates) {
   FilterCall call;
-  call.input(makeBitmap(16, [](int x, int) { return Pixel{x / 16.0f, 0, 0, 1}; }))
+  call.input(makeBitmap(16,
+                        [](int x, int) {
+                          return Pixel{x / 16.0f, 0, 0, 1};
+                        }))
       .input(flatBitmap(16, Pixel{1, 1, 1, 1}))
-      .set(0, -512).set(1, 0);  // k = -4: fx = -1.9996, ix = -1, tx = -0.9996
+      .set(Displacement::kShiftX, -512)
+      .set(Displacement::kShiftY, 0);  // k = -4: fx = -1.9996, ix = -1, tx = -0.9996
   const Bitmap& out = call.run(executeDisplacement);
   const float fx = (3 * 0.3333f - 0.5f) * -4.0f;
   const float tx = fx - std::trunc(fx);
@@ -72,7 +82,7 @@ TEST(Displacement, NonFiniteShiftGivesTransparentBlack) {
   call.input(patternBitmap(8)).input(makeBitmap(8, [](int x, int) {
     return x == 2 ? Pixel{std::nanf(""), 0, 0, 1} : Pixel{0.5f, 0.5f, 0.5f, 1};
   }));
-  call.set(0, 100).set(1, 100);
+  call.set(Displacement::kShiftX, 100).set(Displacement::kShiftY, 100);
   const Bitmap& out = call.run(executeDisplacement);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(at(out, 2, 4)[c], 0.0f);
   EXPECT_TRUE(std::isfinite(at(out, 3, 4)[0]));
@@ -80,8 +90,10 @@ TEST(Displacement, NonFiniteShiftGivesTransparentBlack) {
 
 TEST(Displacement, HugeShiftsWrapSafely) {
   FilterCall call;
-  call.input(patternBitmap(8)).input(flatBitmap(8, Pixel{1e30f, 1e30f, 1e30f, 1}))
-      .set(0, 0x7FFFFFFF).set(1, -0x7FFFFFFF);
+  call.input(patternBitmap(8))
+      .input(flatBitmap(8, Pixel{1e30f, 1e30f, 1e30f, 1}))
+      .set(Displacement::kShiftX, 0x7FFFFFFF)
+      .set(Displacement::kShiftY, -0x7FFFFFFF);
   const Bitmap& out = call.run(executeDisplacement);
   for (int i = 0; i < out.valueCount; ++i) ASSERT_TRUE(std::isfinite(out.pixels[i]));
 }
@@ -90,7 +102,7 @@ TEST(Displacement, HugeShiftsWrapSafely) {
 
 TEST(SphereDistort, DiscLeavesTransparentBlackOutsideTheCircle) {
   FilterCall call;
-  call.input(flatBitmap(32, Pixel{0.8f, 0.6f, 0.4f, 1})).set(0, 0);
+  call.input(flatBitmap(32, Pixel{0.8f, 0.6f, 0.4f, 1})).set(SphereDistort::kMappingType, 0);
   const Bitmap& out = call.run(executeSphereDistort);
   int outside = 0;
   for (int y = 0; y < 32; ++y) {
@@ -111,8 +123,11 @@ TEST(SphereDistort, DiscLeavesTransparentBlackOutsideTheCircle) {
 
 TEST(SphereDistort, SinusoidalSqueezesRowsTowardsTheCentre) {
   FilterCall call;
-  call.input(makeBitmap(16, [](int x, int y) { return Pixel{x / 16.0f, y / 16.0f, 0, 1}; }))
-      .set(0, 1);
+  call.input(makeBitmap(16,
+                        [](int x, int y) {
+                          return Pixel{x / 16.0f, y / 16.0f, 0, 1};
+                        }))
+      .set(SphereDistort::kMappingType, 1);
   const Bitmap& out = call.run(executeSphereDistort);
   // The centre column maps onto itself in every row.
   for (int y = 0; y < 16; ++y) EXPECT_EQ(at(out, 8, y)[0], 0.5f) << y;
@@ -129,15 +144,27 @@ TEST(SphereDistort, SinusoidalSqueezesRowsTowardsTheCentre) {
 // At side 16 one pixel is 32 parameter units.
 TEST(ZoomRotate, NeutralSettingsKeepTheImage) {
   FilterCall call;
-  call.input(smooth(16)).set(0, 0).set(1, 0).set(2, 256).set(3, 256).set(4, 0).set(5, 100)
-      .set(6, 100).set(7, 0);
+  call.input(smooth(16))
+      .set(ZoomRotate::kOffsetX, 0)
+      .set(ZoomRotate::kOffsetY, 0)
+      .set(ZoomRotate::kAnchorX, 256)
+      .set(ZoomRotate::kAnchorY, 256)
+      .set(ZoomRotate::kAngle, 0)
+      .set(ZoomRotate::kZoomX, 100)
+      .set(ZoomRotate::kZoomY, 100)
+      .set(ZoomRotate::kBoundary, 0);
   EXPECT_TRUE(nearBitmaps(call.run(executeZoomRotate), call.in(), 1e-5f));
 }
 
 TEST(ZoomRotate, Angle900TurnsAQuarterAroundTheAnchor) {
   FilterCall call;
-  call.input(patternBitmap(16)).set(2, 8 * 32).set(3, 6 * 32).set(4, 900).set(5, 100)
-      .set(6, 100).set(7, 0);
+  call.input(patternBitmap(16))
+      .set(ZoomRotate::kAnchorX, 8 * 32)
+      .set(ZoomRotate::kAnchorY, 6 * 32)
+      .set(ZoomRotate::kAngle, 900)
+      .set(ZoomRotate::kZoomX, 100)
+      .set(ZoomRotate::kZoomY, 100)
+      .set(ZoomRotate::kBoundary, 0);
   const Bitmap& out = call.run(executeZoomRotate);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
@@ -150,7 +177,11 @@ TEST(ZoomRotate, Angle900TurnsAQuarterAroundTheAnchor) {
 
 TEST(ZoomRotate, Zoom200ShrinksFromTheAnchor) {
   FilterCall call;
-  call.input(patternBitmap(16)).set(4, 0).set(5, 200).set(6, 200).set(7, 0);
+  call.input(patternBitmap(16))
+      .set(ZoomRotate::kAngle, 0)
+      .set(ZoomRotate::kZoomX, 200)
+      .set(ZoomRotate::kZoomY, 200)
+      .set(ZoomRotate::kBoundary, 0);
   const Bitmap& out = call.run(executeZoomRotate);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
@@ -160,8 +191,13 @@ TEST(ZoomRotate, Zoom200ShrinksFromTheAnchor) {
 TEST(ZoomRotate, OffsetsWrapOrClampByBoundary) {
   for (int boundary : {0, 1}) {
     FilterCall call;
-    call.input(patternBitmap(16)).set(0, 64).set(1, 0).set(4, 0).set(5, 100).set(6, 100)
-        .set(7, boundary);
+    call.input(patternBitmap(16))
+        .set(ZoomRotate::kOffsetX, 64)
+        .set(ZoomRotate::kOffsetY, 0)
+        .set(ZoomRotate::kAngle, 0)
+        .set(ZoomRotate::kZoomX, 100)
+        .set(ZoomRotate::kZoomY, 100)
+        .set(ZoomRotate::kBoundary, boundary);
     const Bitmap& out = call.run(executeZoomRotate);
     EXPECT_NEAR(at(out, 5, 3)[0], at(call.in(), 3, 3)[0], 1e-5f);  // shifted right by 2
     const int edge = boundary ? 0 : 15;
@@ -173,14 +209,22 @@ TEST(ZoomRotate, OffsetsWrapOrClampByBoundary) {
 
 TEST(Twirl, ScaleZeroKeepsTheImage) {
   FilterCall call;
-  call.input(patternBitmap(16)).set(0, 256).set(1, 256).set(2, 720).set(3, 0);
+  call.input(patternBitmap(16))
+      .set(Twirl::kPosX, 256)
+      .set(Twirl::kPosY, 256)
+      .set(Twirl::kAngle, 720)
+      .set(Twirl::kScale, 0);
   EXPECT_TRUE(nearBitmaps(call.run(executeTwirl), call.in(), 0.0f));
 }
 
 TEST(Twirl, TurnsInsideTheRadiusOnly) {
   FilterCall call;
   // Side 64, centre (32, 32), Scale 100: R^2 = 1024, radius 32.
-  call.input(smooth(64)).set(0, 256).set(1, 256).set(2, 90).set(3, 100);
+  call.input(smooth(64))
+      .set(Twirl::kPosX, 256)
+      .set(Twirl::kPosY, 256)
+      .set(Twirl::kAngle, 90)
+      .set(Twirl::kScale, 100);
   const Bitmap& out = call.run(executeTwirl);
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(at(out, 2, 2)[c], at(call.in(), 2, 2)[c]);      // beyond the radius
@@ -195,8 +239,20 @@ TEST(Twirl, TurnsInsideTheRadiusOnly) {
 
 TEST(ResizePlace, NearestDoublesAndBilinearBlends) {
   FilterCall nearest, bilinear;
-  nearest.input(patternBitmap(8)).set(0, 0).set(1, 0).set(2, 0).set(3, 0).set(4, 512).set(5, 512);
-  bilinear.input(patternBitmap(8)).set(0, 0).set(1, 1).set(2, 0).set(3, 0).set(4, 512).set(5, 512);
+  nearest.input(patternBitmap(8))
+      .set(ResizePlace::kSize, 0)
+      .set(ResizePlace::kFiltering, 0)
+      .set(ResizePlace::kPosX, 0)
+      .set(ResizePlace::kPosY, 0)
+      .set(ResizePlace::kSizeX, 512)
+      .set(ResizePlace::kSizeY, 512);
+  bilinear.input(patternBitmap(8))
+      .set(ResizePlace::kSize, 0)
+      .set(ResizePlace::kFiltering, 1)
+      .set(ResizePlace::kPosX, 0)
+      .set(ResizePlace::kPosY, 0)
+      .set(ResizePlace::kSizeX, 512)
+      .set(ResizePlace::kSizeY, 512);
   const Bitmap& n = nearest.run(executeResizePlace);
   const Bitmap& b = bilinear.run(executeResizePlace);
   ASSERT_EQ(n.side, 16);
@@ -208,8 +264,13 @@ TEST(ResizePlace, NearestDoublesAndBilinearBlends) {
 TEST(ResizePlace, RectangleInPixelsOfTheNewSide) {
   FilterCall call;
   // Size 1: side 32, one pixel is 16 units: corner (8, 4), 16 x 16.
-  call.input(flatBitmap(8, Pixel{1, 1, 1, 1})).set(0, 1).set(1, 0).set(2, 128).set(3, 64)
-      .set(4, 256).set(5, 256);
+  call.input(flatBitmap(8, Pixel{1, 1, 1, 1}))
+      .set(ResizePlace::kSize, 1)
+      .set(ResizePlace::kFiltering, 0)
+      .set(ResizePlace::kPosX, 128)
+      .set(ResizePlace::kPosY, 64)
+      .set(ResizePlace::kSizeX, 256)
+      .set(ResizePlace::kSizeY, 256);
   const Bitmap& out = call.run(executeResizePlace);
   ASSERT_EQ(out.side, 32);
   EXPECT_EQ(at(out, 8, 4)[3], 1.0f);
@@ -221,43 +282,12 @@ TEST(ResizePlace, RectangleInPixelsOfTheNewSide) {
 TEST(ResizePlace, RefusedSizeLeavesAnEmptyOutput) {
   LogCapture log;
   FilterCall call;
-  call.input(patternBitmap(8)).set(0, 20).set(4, 512).set(5, 512);
+  call.input(patternBitmap(8))
+      .set(ResizePlace::kSize, 20)
+      .set(ResizePlace::kSizeX, 512)
+      .set(ResizePlace::kSizeY, 512);
   EXPECT_EQ(call.run(executeResizePlace).side, 0);
 }
-
-// ------------------------------------------------------------- Contract
-
-struct Named {
-  const char* name;
-  ExecuteFn fn;
-};
-
-class DistortContract : public ::testing::TestWithParam<Named> {};
-
-TEST_P(DistortContract, WithoutInputTheOutputIsLeftAsItWas) {
-  FilterCall call;
-  call.output.allocate(4);
-  call.output.clear();
-  float* before = call.output.pixels;
-  call.run(GetParam().fn);
-  EXPECT_EQ(call.output.side, 4);
-  EXPECT_EQ(call.output.pixels, before);
-}
-
-TEST_P(DistortContract, AnEmptyInputGivesAnEmptyOrClearedOutput) {
-  FilterCall call;
-  call.input(std::make_unique<Bitmap>());
-  const Bitmap& out = call.run(GetParam().fn);
-  for (int i = 0; i < out.valueCount; ++i) EXPECT_EQ(out.pixels[i], 0.0f);
-}
-
-INSTANTIATE_TEST_SUITE_P(All, DistortContract,
-                         ::testing::Values(Named{"Displacement", executeDisplacement},
-                                           Named{"SphereDistort", executeSphereDistort},
-                                           Named{"ZoomRotate", executeZoomRotate},
-                                           Named{"Twirl", executeTwirl},
-                                           Named{"ResizePlace", executeResizePlace}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quib

@@ -6,6 +6,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 
 // A straightforward box blur: each output value sums its whole window
@@ -42,13 +44,23 @@ std::unique_ptr<Bitmap> referenceBlur(const Bitmap& in, int rx, int ry, float ga
 
 TEST(Blur, ZeroRadiusWithMul32KeepsTheImage) {
   FilterCall call;
-  call.input(patternBitmap(32)).set(0, 0).set(1, 0).set(2, 32).set(3, 1).set(4, 0);
+  call.input(patternBitmap(32))
+      .set(Blur::kX, 0)
+      .set(Blur::kY, 0)
+      .set(Blur::kMul, 32)
+      .set(Blur::kIterations, 1)
+      .set(Blur::kBoundary, 0);
   EXPECT_TRUE(nearBitmaps(call.run(executeBlur), call.in(), 1e-5f));
 }
 
 TEST(Blur, Mul64MultipliesEveryValueByFour) {
   FilterCall call;
-  call.input(patternBitmap(32)).set(0, 0).set(1, 0).set(2, 64).set(3, 1).set(4, 1);
+  call.input(patternBitmap(32))
+      .set(Blur::kX, 0)
+      .set(Blur::kY, 0)
+      .set(Blur::kMul, 64)
+      .set(Blur::kIterations, 1)
+      .set(Blur::kBoundary, 1);
   EXPECT_TRUE(mapsValues(call.in(), call.run(executeBlur), [](float v, int) { return 4 * v; },
                          2e-5f));
 }
@@ -64,7 +76,11 @@ TEST_P(BlurMatchesReference, OnAPattern) {
   const BlurCase k = GetParam();
   FilterCall call;
   call.input(patternBitmap(k.side, 7))
-      .set(0, k.x).set(1, k.y).set(2, k.mul).set(3, k.iterations).set(4, k.boundary);
+      .set(Blur::kX, k.x)
+      .set(Blur::kY, k.y)
+      .set(Blur::kMul, k.mul)
+      .set(Blur::kIterations, k.iterations)
+      .set(Blur::kBoundary, k.boundary);
   const Bitmap& out = call.run(executeBlur);
   const float scale = 512.0f / k.side;
   const auto expected =
@@ -90,8 +106,18 @@ TEST(Blur, WrappingBlendsOppositeEdgesClampingDoesNot) {
     });
   };
   FilterCall wrap, clamp;
-  wrap.input(halves()).set(0, 32).set(1, 0).set(2, 32).set(3, 1).set(4, 0);
-  clamp.input(halves()).set(0, 32).set(1, 0).set(2, 32).set(3, 1).set(4, 1);
+  wrap.input(halves())
+      .set(Blur::kX, 32)
+      .set(Blur::kY, 0)
+      .set(Blur::kMul, 32)
+      .set(Blur::kIterations, 1)
+      .set(Blur::kBoundary, 0);
+  clamp.input(halves())
+      .set(Blur::kX, 32)
+      .set(Blur::kY, 0)
+      .set(Blur::kMul, 32)
+      .set(Blur::kIterations, 1)
+      .set(Blur::kBoundary, 1);
   const Bitmap& w = wrap.run(executeBlur);
   const Bitmap& c = clamp.run(executeBlur);
   EXPECT_NEAR(at(w, 15, 3)[0], 1.0f / 3, 1e-6f);  // the white left edge reaches the right
@@ -102,15 +128,23 @@ TEST(Blur, WrappingBlendsOppositeEdgesClampingDoesNot) {
 
 TEST(Blur, NoIterationsCopiesTheInput) {
   FilterCall call;
-  call.input(patternBitmap(8)).set(0, 64).set(1, 64).set(2, 32).set(3, 0);
+  call.input(patternBitmap(8))
+      .set(Blur::kX, 64)
+      .set(Blur::kY, 64)
+      .set(Blur::kMul, 32)
+      .set(Blur::kIterations, 0);
   EXPECT_TRUE(nearBitmaps(call.run(executeBlur), call.in(), 0.0f));
 }
 
 TEST(Blur, HugeRadiusAndIterationCountStayBounded) {
   LogCapture log;
   FilterCall call;
-  call.input(patternBitmap(8)).set(0, 0xFFFFFFFF).set(1, 0x7FFFFFFF).set(2, 32)
-      .set(3, 0xFFFFFFFF).set(4, 0);
+  call.input(patternBitmap(8))
+      .set(Blur::kX, 0xFFFFFFFF)
+      .set(Blur::kY, 0x7FFFFFFF)
+      .set(Blur::kMul, 32)
+      .set(Blur::kIterations, 0xFFFFFFFF)
+      .set(Blur::kBoundary, 0);
   const Bitmap& out = call.run(executeBlur);
   ASSERT_EQ(out.side, 8);
   for (int i = 0; i < out.valueCount; ++i) ASSERT_TRUE(std::isfinite(out.pixels[i]));

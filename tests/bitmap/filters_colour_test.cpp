@@ -10,6 +10,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 
 // A one-pixel input with every channel at v.
@@ -28,7 +30,10 @@ class BrightnessContrast : public ::testing::TestWithParam<ToneCase> {};
 TEST_P(BrightnessContrast, MapsEveryChannel) {
   const ToneCase k = GetParam();
   FilterCall call;
-  call.input(single(k.v, k.v, k.v, k.v)).set(0, k.brightness).set(1, k.contrast).setFloat(2, k.gamma);
+  call.input(single(k.v, k.v, k.v, k.v))
+      .set(slots::BrightnessContrast::kBrightness, k.brightness)
+      .set(slots::BrightnessContrast::kContrast, k.contrast)
+      .setFloat(slots::BrightnessContrast::kGamma, k.gamma);
   const Bitmap& out = call.run(executeBrightnessContrast);
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(out.pixels[c], k.expected, 1e-6f) << k.what;
 }
@@ -53,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Posterize, FloorsToLevels) {
   FilterCall call;
-  call.input(single(0.3f, 0.99f, 0.5f, 1.0f)).set(0, 4);
+  call.input(single(0.3f, 0.99f, 0.5f, 1.0f)).set(Posterize::kLevel, 4);
   const Bitmap& out = call.run(executePosterize);
   EXPECT_EQ(out.pixels[0], 0.25f);
   EXPECT_EQ(out.pixels[1], 0.75f);
@@ -63,21 +68,21 @@ TEST(Posterize, FloorsToLevels) {
 
 TEST(Posterize, LevelZeroGivesBlackNotNaN) {
   FilterCall call;
-  call.input(single(0.3f, 0.9f, 0.5f, 1.0f)).set(0, 0);
+  call.input(single(0.3f, 0.9f, 0.5f, 1.0f)).set(Posterize::kLevel, 0);
   const Bitmap& out = call.run(executePosterize);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(out.pixels[c], 0.0f);
 }
 
 TEST(Solarize, Amount255DoublesEveryValueBelowOne) {
   FilterCall call;
-  call.input(patternBitmap(8)).set(0, 255);
+  call.input(patternBitmap(8)).set(Solarize::kAmount, 255);
   EXPECT_TRUE(mapsValues(call.in(), call.run(executeSolarize),
                          [](float v, int) { return v < 1.0f ? 2 * v : 0.0f; }, 0.0f));
 }
 
 TEST(Solarize, FoldsAboveTheThresholdAndClampsNegatives) {
   FilterCall call;
-  call.input(single(0.25f, 0.75f, 1.25f, 0.5f)).set(0, 128);
+  call.input(single(0.25f, 0.75f, 1.25f, 0.5f)).set(Solarize::kAmount, 128);
   const Bitmap& out = call.run(executeSolarize);
   EXPECT_EQ(out.pixels[0], 0.5f);
   EXPECT_EQ(out.pixels[1], 0.5f);
@@ -87,7 +92,7 @@ TEST(Solarize, FoldsAboveTheThresholdAndClampsNegatives) {
 
 TEST(ToneMap, ScalesColourByLuminanceOverTheAverage) {
   FilterCall call;
-  call.input(flatBitmap(4, Pixel{0.5f, 0.5f, 0.5f, 0.7f})).setFloat(0, 1.0f);
+  call.input(flatBitmap(4, Pixel{0.5f, 0.5f, 0.5f, 0.7f})).setFloat(ToneMap::kMidZone, 1.0f);
   const Bitmap& out = call.run(executeToneMap);
   // average 0.5: Ls = 1, f = 1/2
   EXPECT_NEAR(at(out, 2, 1)[0], 0.25f, 1e-6f);
@@ -97,7 +102,7 @@ TEST(ToneMap, ScalesColourByLuminanceOverTheAverage) {
 
 TEST(ToneMap, BlackImageStaysBlack) {
   FilterCall call;
-  call.input(flatBitmap(4, Pixel{0, 0, 0, 1})).setFloat(0, 1.0f);
+  call.input(flatBitmap(4, Pixel{0, 0, 0, 1})).setFloat(ToneMap::kMidZone, 1.0f);
   const Bitmap& out = call.run(executeToneMap);
   for (int i = 0; i < out.valueCount; ++i) EXPECT_EQ(out.pixels[i], i % 4 == 3 ? 1.0f : 0.0f);
 }
@@ -108,7 +113,10 @@ TEST(Clamp, Type1ReplacesOnlyTheExtremesWithTheTransparentColour) {
     const float v = x * 0.5f;  // black, grey, white
     return Pixel{v, v, v, 1};
   }));
-  call.set(0, 0xFF336699).set(1, 0).set(2, 255).set(3, 1);
+  call.set(Clamp::kColor, 0xFF336699)
+      .set(Clamp::kMin, 0)
+      .set(Clamp::kMax, 255)
+      .set(Clamp::kType, 1);
   const Bitmap& out = call.run(executeClamp);
   const float replaced[4] = {0.2f, 0.4f, 0.6f, 0.0f};
   for (int c = 0; c < 4; ++c) {
@@ -124,7 +132,10 @@ TEST(Clamp, Type0ReplacesInsideTheRange) {
     const float v = x * 0.5f;
     return Pixel{v, v, v, 1};
   }));
-  call.set(0, 0xFFFF0000).set(1, 100).set(2, 200).set(3, 0);
+  call.set(Clamp::kColor, 0xFFFF0000)
+      .set(Clamp::kMin, 100)
+      .set(Clamp::kMax, 200)
+      .set(Clamp::kType, 0);
   const Bitmap& out = call.run(executeClamp);
   EXPECT_EQ(at(out, 1, 0)[0], 1.0f);
   EXPECT_EQ(at(out, 1, 0)[3], 0.0f);
@@ -145,7 +156,10 @@ TEST_P(Colorize, MapsLuminanceThroughThreeStops) {
   const ColorizeCase k = GetParam();
   FilterCall call;
   call.input(single(k.luminance, k.luminance, k.luminance, 0.25f))
-      .set(0, 0xFF000000).set(1, 0xFFFF0000).set(2, 0xFFFFFFFF).set(3, k.weight);
+      .set(slots::Colorize::kDarkColor, 0xFF000000)
+      .set(slots::Colorize::kMiddleColor, 0xFFFF0000)
+      .set(slots::Colorize::kLightColor, 0xFFFFFFFF)
+      .set(slots::Colorize::kWeight, k.weight);
   const Bitmap& out = call.run(executeColorize);
   EXPECT_NEAR(out.pixels[0], k.r, 1e-5f);
   EXPECT_NEAR(out.pixels[1], k.g, 1e-5f);
@@ -167,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ColorVar, AllParametersAt127AreTheIdentity) {
   FilterCall call;
-  call.input(patternBitmap(8)).set(0, 127).set(1, 127).set(2, 127);
+  call.input(patternBitmap(8))
+      .set(ColorVar::kGreenMangenta, 127)
+      .set(ColorVar::kYellowBlue, 127)
+      .set(ColorVar::kBlackWhite, 127);
   EXPECT_TRUE(nearBitmaps(call.run(executeColorVar), call.in(), 0.0f));
 }
 
@@ -177,7 +194,10 @@ TEST(ColorVar, ShiftsByTheInverseOfTheOpponentMatrix) {
   const int params[3][3] = {{254, 127, 127}, {127, 0, 127}, {127, 127, 200}};
   for (const auto& p : params) {
     FilterCall call;
-    call.input(single(0, 0, 0, 0.5f)).set(0, p[0]).set(1, p[1]).set(2, p[2]);
+    call.input(single(0, 0, 0, 0.5f))
+        .set(ColorVar::kGreenMangenta, p[0])
+        .set(ColorVar::kYellowBlue, p[1])
+        .set(ColorVar::kBlackWhite, p[2]);
     const Bitmap& out = call.run(executeColorVar);
     for (int row = 0; row < 3; ++row) {
       const float o = p[row] / 127.0f - 1.0f;
@@ -200,7 +220,9 @@ class HueSaturation : public ::testing::TestWithParam<HueCase> {};
 TEST_P(HueSaturation, TurnsAndSaturates) {
   const HueCase k = GetParam();
   FilterCall call;
-  call.input(single(k.r, k.g, k.b, 0.4f)).set(0, k.hue).set(1, k.saturation);
+  call.input(single(k.r, k.g, k.b, 0.4f))
+      .set(slots::HueSaturation::kHue, k.hue)
+      .set(slots::HueSaturation::kSaturation, k.saturation);
   const Bitmap& out = call.run(executeHueSaturation);
   EXPECT_NEAR(out.pixels[0], k.er, 1e-5f);
   EXPECT_NEAR(out.pixels[1], k.eg, 1e-5f);

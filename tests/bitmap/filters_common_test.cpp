@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/filters_common.h"
+#include "engine/bits.h"
 
 namespace quib {
 namespace {
-
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 TEST(FiltersCommon, RoundingMatchesTheLibraryIncludingSignedZeros) {
   const float inf = std::numeric_limits<float>::infinity();
@@ -22,9 +17,9 @@ TEST(FiltersCommon, RoundingMatchesTheLibraryIncludingSignedZeros) {
                           1.5f,   -1.5f,     2.999999f,  -2.999999f, 8388607.5f, -8388607.5f,
                           8388608.0f, -8388609.0f, 3e9f, -3e9f, 1e-30f, -1e-30f, inf, -inf};
   for (float v : values) {
-    EXPECT_EQ(bits(truncFloat(v)), bits(std::trunc(v))) << v;
-    EXPECT_EQ(bits(floorFloat(v)), bits(std::floor(v))) << v;
-    EXPECT_EQ(bits(ceilFloat(v)), bits(std::ceil(v))) << v;
+    EXPECT_EQ(bitsFromFloat(truncFloat(v)), bitsFromFloat(std::trunc(v))) << v;
+    EXPECT_EQ(bitsFromFloat(floorFloat(v)), bitsFromFloat(std::floor(v))) << v;
+    EXPECT_EQ(bitsFromFloat(ceilFloat(v)), bitsFromFloat(std::ceil(v))) << v;
   }
   EXPECT_TRUE(std::isnan(ceilFloat(std::nanf(""))));
 }

@@ -6,6 +6,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 
 struct LevelCase {
@@ -23,7 +25,7 @@ TEST_P(DitheringLevels, QuantiseTheLastPixel) {
   call.input(makeBitmap(4, [&](int x, int y) {
     return x == 3 && y == 3 ? Pixel{k.v, k.v, k.v, 0.123f} : Pixel{0, 0, 0, 0.123f};
   }));
-  call.set(0, k.bits).set(1, 0);
+  call.set(Dithering::kBitDepth, k.bits).set(Dithering::kAlgorithm, 0);
   const Bitmap& out = call.run(executeDithering);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(at(out, 3, 3)[c], k.expected);
   EXPECT_EQ(at(out, 3, 3)[3], 0.123f);
@@ -83,7 +85,9 @@ TEST_P(DitheringDiffusion, MatchesTheFlatArrayReference) {
   const int algorithm = GetParam();
   for (int bits : {1, 3, 6}) {
     FilterCall call;
-    call.input(patternBitmap(8, 3)).set(0, bits).set(1, algorithm);
+    call.input(patternBitmap(8, 3))
+        .set(Dithering::kBitDepth, bits)
+        .set(Dithering::kAlgorithm, algorithm);
     const Bitmap& out = call.run(executeDithering);
     std::vector<float> expected(call.in().pixels, call.in().pixels + call.in().valueCount);
     referenceDither(expected, 8, bits, algorithm == 1);
@@ -97,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(FloydSteinbergAndJarvis, DitheringDiffusion, ::testing:
 
 TEST(Dithering, OtherAlgorithmsLeaveTheCopy) {
   FilterCall call;
-  call.input(patternBitmap(4)).set(0, 2).set(1, 2);
+  call.input(patternBitmap(4)).set(Dithering::kBitDepth, 2).set(Dithering::kAlgorithm, 2);
   EXPECT_TRUE(nearBitmaps(call.run(executeDithering), call.in(), 0.0f));
 }
 

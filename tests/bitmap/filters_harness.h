@@ -1,6 +1,8 @@
 // Calling a filter, distortion or combiner directly: input bitmaps,
 // parameter slots and the output, without the engine.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -8,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "bitmap/bitmap.h"
+#include "bitmap/slots.h"
+#include "engine/bits.h"
 #include "engine/catalog.h"
 #include "engine/context.h"
 
@@ -61,7 +63,7 @@ struct FilterCall {
     return *this;
   }
   FilterCall& setFloat(int slot, float f) {
-    std::memcpy(&slots[slot], &f, sizeof f);
+    slots[slot] = bitsFromFloat(f);
     return *this;
   }
   FilterCall& setText(const std::string& t) {

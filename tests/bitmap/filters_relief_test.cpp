@@ -9,6 +9,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 
 constexpr float kRadians = 3.14159265358979f / 180.0f;
@@ -24,7 +26,11 @@ std::unique_ptr<Bitmap> columnRamp(int side) {
 
 TEST(Bump, FlatHeightIsLitByTheElevationAlone) {
   FilterCall call;
-  call.input(patternBitmap(8)).set(0, 30).set(1, 60).set(2, 20).set(3, 250);
+  call.input(patternBitmap(8))
+      .set(Bump::kAzimuth, 30)
+      .set(Bump::kElevation, 60)
+      .set(Bump::kForce, 20)
+      .set(Bump::kMul, 250);
   call.input(flatBitmap(8, Pixel{0.4f, 0.4f, 0.4f, 1}));  // the height field
   const Bitmap& out = call.run(executeBump);
   const float lz = std::sin(60 * kRadians) * kK;  // Mul does not apply
@@ -33,7 +39,11 @@ TEST(Bump, FlatHeightIsLitByTheElevationAlone) {
 
 TEST(Bump, SlopesFromTheThreeNeighboursOnEachSideWrapping) {
   FilterCall call;
-  call.input(flatBitmap(8, Pixel{1, 0.5f, 0.25f, 1})).set(0, 0).set(1, 45).set(2, 16).set(3, 100);
+  call.input(flatBitmap(8, Pixel{1, 0.5f, 0.25f, 1}))
+      .set(Bump::kAzimuth, 0)
+      .set(Bump::kElevation, 45)
+      .set(Bump::kForce, 16)
+      .set(Bump::kMul, 100);
   call.input(columnRamp(8));
   const Bitmap& out = call.run(executeBump);
   const float lx = std::cos(45 * kRadians) * std::cos(0.0f) * kK;
@@ -50,8 +60,16 @@ TEST(Bump, SlopesFromTheThreeNeighboursOnEachSideWrapping) {
 
 TEST(Bump, WithoutASecondInputTheImageIsItsOwnHeight) {
   FilterCall one, two;
-  one.input(columnRamp(8)).set(0, 120).set(1, 30).set(2, 40).set(3, 80);
-  two.input(columnRamp(8)).set(0, 120).set(1, 30).set(2, 40).set(3, 80);
+  one.input(columnRamp(8))
+      .set(Bump::kAzimuth, 120)
+      .set(Bump::kElevation, 30)
+      .set(Bump::kForce, 40)
+      .set(Bump::kMul, 80);
+  two.input(columnRamp(8))
+      .set(Bump::kAzimuth, 120)
+      .set(Bump::kElevation, 30)
+      .set(Bump::kForce, 40)
+      .set(Bump::kMul, 80);
   two.input(columnRamp(8));
   EXPECT_TRUE(nearBitmaps(one.run(executeBump), two.run(executeBump), 0.0f));
 }
@@ -59,14 +77,22 @@ TEST(Bump, WithoutASecondInputTheImageIsItsOwnHeight) {
 TEST(Bump, LightFromBehindTheSlopeIsZero) {
   FilterCall call;
   // Azimuth 180 lights against the ramp: d < 0 where the slope is steep.
-  call.input(columnRamp(8)).set(0, 180).set(1, 5).set(2, 255).set(3, 100);
+  call.input(columnRamp(8))
+      .set(Bump::kAzimuth, 180)
+      .set(Bump::kElevation, 5)
+      .set(Bump::kForce, 255)
+      .set(Bump::kMul, 100);
   const Bitmap& out = call.run(executeBump);
   EXPECT_EQ(at(out, 0, 0)[0], 0.0f);  // gx = +1.5 against Lx < 0
 }
 
 TEST(Bump, ForceZeroStaysFinite) {
   FilterCall call;
-  call.input(columnRamp(8)).set(0, 10).set(1, 40).set(2, 0).set(3, 100);
+  call.input(columnRamp(8))
+      .set(Bump::kAzimuth, 10)
+      .set(Bump::kElevation, 40)
+      .set(Bump::kForce, 0)
+      .set(Bump::kMul, 100);
   const Bitmap& out = call.run(executeBump);
   for (int i = 0; i < out.valueCount; ++i) ASSERT_TRUE(std::isfinite(out.pixels[i])) << i;
   EXPECT_NEAR(at(out, 3, 3)[3], std::sin(40 * kRadians) * kK, 1e-6f);
@@ -111,7 +137,11 @@ std::unique_ptr<Bitmap> seedAt(int sx, int sy) {
 
 TEST(Diffusion, UpwardFanWrapsLeftAndRight) {
   FilterCall call;
-  call.input(seedAt(0, 7)).set(0, 255).set(1, 20).set(2, 0).set(3, 0);
+  call.input(seedAt(0, 7))
+      .set(Diffusion::kVal, 255)
+      .set(Diffusion::kStrength, 20)
+      .set(Diffusion::kFalloff, 0)
+      .set(Diffusion::kDirection, 0);
   const Bitmap& out = call.run(executeDiffusion);
   EXPECT_NEAR(at(out, 0, 6)[0], 0.6f, 1e-6f);
   EXPECT_NEAR(at(out, 1, 6)[0], 0.2f, 1e-6f);
@@ -135,7 +165,11 @@ TEST_P(DiffusionDirections, SpreadOneStepWithFalloff) {
   const DirectionCase k = GetParam();
   FilterCall call;
   // Falloff 16 at side 8: k = 1 - 64 * 16 / 2048 = 0.5.
-  call.input(seedAt(k.seedX, k.seedY)).set(0, 255).set(1, 25).set(2, 16).set(3, k.direction);
+  call.input(seedAt(k.seedX, k.seedY))
+      .set(Diffusion::kVal, 255)
+      .set(Diffusion::kStrength, 25)
+      .set(Diffusion::kFalloff, 16)
+      .set(Diffusion::kDirection, k.direction);
   const Bitmap& out = call.run(executeDiffusion);
   EXPECT_NEAR(at(out, k.x, k.y)[0], 0.5f * 0.5f, 1e-6f);  // centre weight (1 - 0.5) * 0.5
 }
@@ -149,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(All, DiffusionDirections,
 
 TEST(Diffusion, SeedThresholdIsSigned) {
   FilterCall call;
-  call.input(flatBitmap(4, Pixel{0, 0, 0, 0})).set(0, -1).set(1, 20).set(2, 0).set(3, 1);
+  call.input(flatBitmap(4, Pixel{0, 0, 0, 0}))
+      .set(Diffusion::kVal, -1)
+      .set(Diffusion::kStrength, 20)
+      .set(Diffusion::kFalloff, 0)
+      .set(Diffusion::kDirection, 1);
   const Bitmap& out = call.run(executeDiffusion);
   for (int i = 0; i < out.valueCount; ++i) EXPECT_EQ(out.pixels[i], 1.0f);  // 0 >= -1: all seeds
 }

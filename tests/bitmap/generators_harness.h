@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/slots.h"
+#include "engine/bits.h"
 #include "engine/catalog.h"
 #include "engine/context.h"
 
@@ -22,7 +24,7 @@ struct OperatorCall {
     return *this;
   }
   OperatorCall& setFloat(int slot, float f) {
-    std::memcpy(&slots[slot], &f, sizeof f);
+    slots[slot] = bitsFromFloat(f);
     return *this;
   }
   OperatorCall& setText(const std::string& t) {

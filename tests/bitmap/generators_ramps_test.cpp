@@ -9,9 +9,15 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 TEST(Gradient, RampRowsAccumulateInSinglePrecision) {
   OperatorCall call;
-  call.set(0, 4).set(1, 100).set(2, 300).set(3, 20).set(4, 230);  // side 256: rows 50 ... 150
+  call.set(Gradient::kSize, 4)
+      .set(Gradient::kMin, 100)
+      .set(Gradient::kMax, 300)
+      .set(Gradient::kIntensityMin, 20)
+      .set(Gradient::kIntensityMax, 230);  // side 256: rows 50 ... 150
   Bitmap& b = call.run(executeGradient);
   ASSERT_TRUE(allChannelsEqual(b));
   const float lo = 20.0f / 255.0f, hi = 230.0f / 255.0f;
@@ -32,8 +38,16 @@ TEST(Gradient, RampRowsAccumulateInSinglePrecision) {
 
 TEST(Gradient, MinAboveMaxIsSwapped) {
   OperatorCall a, b;
-  a.set(0, 3).set(1, 50).set(2, 400).set(3, 0).set(4, 255);
-  b.set(0, 3).set(1, 400).set(2, 50).set(3, 0).set(4, 255);
+  a.set(Gradient::kSize, 3)
+      .set(Gradient::kMin, 50)
+      .set(Gradient::kMax, 400)
+      .set(Gradient::kIntensityMin, 0)
+      .set(Gradient::kIntensityMax, 255);
+  b.set(Gradient::kSize, 3)
+      .set(Gradient::kMin, 400)
+      .set(Gradient::kMax, 50)
+      .set(Gradient::kIntensityMin, 0)
+      .set(Gradient::kIntensityMax, 255);
   const Bitmap& x = a.run(executeGradient);
   const Bitmap& y = b.run(executeGradient);
   for (int32_t i = 0; i < x.valueCount; ++i) ASSERT_EQ(x.pixels[i], y.pixels[i]);
@@ -41,7 +55,11 @@ TEST(Gradient, MinAboveMaxIsSwapped) {
 
 TEST(Gradient, MinEqualMaxIsAStep) {
   OperatorCall call;
-  call.set(0, 5).set(1, 200).set(2, 200).set(3, 10).set(4, 250);
+  call.set(Gradient::kSize, 5)
+      .set(Gradient::kMin, 200)
+      .set(Gradient::kMax, 200)
+      .set(Gradient::kIntensityMin, 10)
+      .set(Gradient::kIntensityMax, 250);
   Bitmap& b = call.run(executeGradient);
   for (int y = 0; y < 512; ++y) {
     ASSERT_EQ(b.pixel(7, y)[2], y <= 200 ? 10.0f / 255.0f : 250.0f / 255.0f) << y;
@@ -50,7 +68,12 @@ TEST(Gradient, MinEqualMaxIsAStep) {
 
 TEST(Gradient, ErrorDiffusionDrawsTwicePerKeptChannel) {
   OperatorCall call;
-  call.set(0, 0).set(1, 0).set(2, 512).set(3, 0).set(4, 255).set(5, 1);
+  call.set(Gradient::kSize, 0)
+      .set(Gradient::kMin, 0)
+      .set(Gradient::kMax, 512)
+      .set(Gradient::kIntensityMin, 0)
+      .set(Gradient::kIntensityMax, 255)
+      .set(Gradient::kErrorDiffusion, 1);
   Bitmap& b = call.run(executeGradient);
   // Row 0 is 0: a channel keeps noise only when its first draw is above 0.5.
   RandomGenerator random(23);
@@ -76,8 +99,8 @@ TEST(Gradient, ErrorDiffusionDrawsTwicePerKeptChannel) {
 TEST(Plasma, MatchesTheWaveSumAndIsNeverNegative) {
   OperatorCall call;
   const float params[12] = {3.0f, 5.0f, 0.3f, 7.0f, 2.0f, -1.0f, 6.0f, 4.0f, 99.0f, 8.0f, 5.0f, 99.0f};
-  call.set(0, 2);
-  for (int i = 0; i < 12; ++i) call.setFloat(1 + i, params[i]);
+  call.set(Plasma::kSize, 2);
+  for (int i = 0; i < 12; ++i) call.setFloat(Plasma::kScaleX + i, params[i]);
   Bitmap& b = call.run(executePlasma);
   ASSERT_EQ(b.side, 64);
   ASSERT_TRUE(allChannelsEqual(b));

@@ -6,10 +6,12 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 TEST(Fill, IgnoresColourAlpha) {
   for (uint32_t colour : {0x00FF8000u, 0xFFFF8000u, 0x7F102030u}) {
     OperatorCall call;
-    call.set(0, 0).set(1, static_cast<int32_t>(colour));
+    call.set(Fill::kSize, 0).set(Fill::kColor, static_cast<int32_t>(colour));
     Bitmap& b = call.run(executeFill);
     ASSERT_EQ(b.side, 16);
     const RGBA expected = decodeColour(colour);
@@ -29,6 +31,7 @@ TEST(Generators, RefusedSizeLeavesAnEmptyBitmap) {
                        executeWebpage, executePerlin, executeCellular}) {
     for (int32_t size : {10, 40, -30}) {
       OperatorCall call;
+      // Size is slot 0 in every generator; the other values suit them all.
       call.set(0, size).set(2, 1000).set(1, 4).set(4, 100);
       Bitmap& b = call.run(fn);
       EXPECT_EQ(b.side, 0);
@@ -44,6 +47,7 @@ TEST(Generators, TinySidesAreSafe) {
                        executePerlin, executeCellular}) {
     for (int32_t size : {-4, -3}) {
       OperatorCall call;
+      // Size is slot 0 in every generator; the other values suit them all.
       call.set(0, size).set(1, 1).set(2, 1000).set(3, 1).set(4, 100);
       Bitmap& b = call.run(fn);
       EXPECT_EQ(b.side, size == -4 ? 1 : 2);
@@ -65,7 +69,7 @@ TEST(Checker, CellCounts) {
   };
   for (const Case& c : cases) {
     OperatorCall call;
-    call.set(0, c.size).set(1, c.u).set(2, c.v);
+    call.set(Checker::kSize, c.size).set(Checker::kU, c.u).set(Checker::kV, c.v);
     Bitmap& b = call.run(executeChecker);
     ASSERT_TRUE(allChannelsEqual(b));
     for (int y = 0; y < b.side; y += 3) {
@@ -81,7 +85,11 @@ TEST(Checker, CellCounts) {
 TEST(Circle, SoftRimIsLinearInSquaredDistance) {
   OperatorCall call;
   // Side 256: positions and radii are halved.
-  call.set(0, 4).set(1, 200).set(2, 100).set(3, 20).set(4, 40);
+  call.set(Circle::kSize, 4)
+      .set(Circle::kPosX, 200)
+      .set(Circle::kPosY, 100)
+      .set(Circle::kInnerRadius, 20)
+      .set(Circle::kOuterRadius, 40);
   Bitmap& b = call.run(executeCircle);
   ASSERT_TRUE(allChannelsEqual(b));
   const int cx = 100, cy = 50;
@@ -97,7 +105,11 @@ TEST(Circle, SoftRimIsLinearInSquaredDistance) {
 
 TEST(Circle, InnerAtLeastOuterDrawsAHardDisc) {
   OperatorCall call;
-  call.set(0, 5).set(1, 256).set(2, 256).set(3, 300).set(4, 100);
+  call.set(Circle::kSize, 5)
+      .set(Circle::kPosX, 256)
+      .set(Circle::kPosY, 256)
+      .set(Circle::kInnerRadius, 300)
+      .set(Circle::kOuterRadius, 100);
   Bitmap& b = call.run(executeCircle);
   for (int y = 150; y < 362; ++y) {
     for (int x = 150; x < 362; ++x) {
@@ -111,7 +123,11 @@ TEST(Circle, InnerAtLeastOuterDrawsAHardDisc) {
 
 TEST(Circle, PartlyOutsideIsCropped) {
   OperatorCall call;
-  call.set(0, 0).set(1, 0).set(2, 4096).set(3, 100).set(4, 5000);
+  call.set(Circle::kSize, 0)
+      .set(Circle::kPosX, 0)
+      .set(Circle::kPosY, 4096)
+      .set(Circle::kInnerRadius, 100)
+      .set(Circle::kOuterRadius, 5000);
   Bitmap& b = call.run(executeCircle);
   EXPECT_EQ(b.side, 16);
   EXPECT_GT(b.pixel(0, 15)[0], 0.0f);
@@ -131,7 +147,11 @@ TEST(Rectangle, CornersSizesAndClamping) {
   };
   for (const Case& c : cases) {
     OperatorCall call;
-    call.set(0, c.size).set(1, c.px).set(2, c.py).set(3, c.sx).set(4, c.sy);
+    call.set(Rectangle::kSize, c.size)
+        .set(Rectangle::kPosX, c.px)
+        .set(Rectangle::kPosY, c.py)
+        .set(Rectangle::kSizeX, c.sx)
+        .set(Rectangle::kSizeY, c.sy);
     Bitmap& b = call.run(executeRectangle);
     ASSERT_TRUE(allChannelsEqual(b));
     if (c.sx < 0) {
@@ -151,7 +171,7 @@ TEST(Rectangle, CornersSizesAndClamping) {
 
 TEST(Webpage, ClearedToTransparentBlack) {
   OperatorCall call;
-  call.set(0, 2).setText("http://example.invalid/");
+  call.set(Webpage::kSize, 2).setText("http://example.invalid/");
   Bitmap& b = call.run(executeWebpage);
   ASSERT_EQ(b.side, 64);
   for (int32_t i = 0; i < b.valueCount; ++i) ASSERT_EQ(b.pixels[i], 0.0f);

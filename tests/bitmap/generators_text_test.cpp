@@ -15,8 +15,10 @@ std::unique_ptr<OperatorCall> textCall(const std::string& text, int32_t posX = 2
                       int32_t letterSpace = 0, int32_t style = 0, int32_t format = 0, int32_t font = 0,
                       int32_t aa = 0) {
   auto call = std::make_unique<OperatorCall>();
-  call->set(0, 4).setText(text).set(2, posX).set(3, posY).set(4, fontSize).set(5, letterSpace);
-  call->set(6, style).set(7, format).set(8, font).set(9, aa);
+  using namespace slots::Text;
+  call->set(kSize, 4).setText(text).set(kPosX, posX).set(kPosY, posY).set(kFontSize, fontSize);
+  call->set(kLetterSpace, letterSpace).set(kStyle, style).set(kFormat, format).set(kFont, font);
+  call->set(kAASampling, aa);
   return call;
 }
 

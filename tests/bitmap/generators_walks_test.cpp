@@ -11,10 +11,15 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 TEST(Points, CountZeroIsTransparentBlack) {
   for (int32_t count : {0, -5}) {
     OperatorCall call;
-    call.set(0, 1).set(1, static_cast<int32_t>(0xFFFFFFFFu)).set(2, count).set(3, 9);
+    call.set(Points::kSize, 1)
+        .set(Points::kColor, static_cast<int32_t>(0xFFFFFFFFu))
+        .set(Points::kCount, count)
+        .set(Points::kSeed, 9);
     Bitmap& b = call.run(executePoints);
     ASSERT_EQ(b.side, 32);
     for (int32_t i = 0; i < b.valueCount; ++i) ASSERT_EQ(b.pixels[i], 0.0f);
@@ -23,7 +28,10 @@ TEST(Points, CountZeroIsTransparentBlack) {
 
 TEST(Points, RowIsDrawnBeforeColumn) {
   OperatorCall call;
-  call.set(0, 2).set(1, static_cast<int32_t>(0x00336699u)).set(2, 3).set(3, 77);
+  call.set(Points::kSize, 2)
+      .set(Points::kColor, static_cast<int32_t>(0x00336699u))
+      .set(Points::kCount, 3)
+      .set(Points::kSeed, 77);
   Bitmap& b = call.run(executePoints);
   RandomGenerator random(77);
   std::set<std::pair<int, int>> dots;
@@ -59,7 +67,13 @@ TEST(Maze, StartOutsideTheFrameMarksNothing) {
   const std::pair<int32_t, int32_t> starts[] = {{-1, 40}, {40, -1}, {128, 40}, {40, 128}, {-3, 40}, {5000, 5000}};
   for (auto [x, y] : starts) {
     OperatorCall call;
-    call.set(0, 3).set(1, x).set(2, y).set(3, 1).set(4, 500).set(5, 228).set(6, 0);
+    call.set(Maze::kSize, 3)
+        .set(Maze::kStartPosX, x)
+        .set(Maze::kStartPosY, y)
+        .set(Maze::kSeed, 1)
+        .set(Maze::kIterations, 500)
+        .set(Maze::kLength, 228)
+        .set(Maze::kLengthVariation, 0);
     Bitmap& b = call.run(executeMaze);
     ASSERT_EQ(b.side, 128);
     EXPECT_EQ(markedCount(b), 0) << x << "," << y;
@@ -68,7 +82,13 @@ TEST(Maze, StartOutsideTheFrameMarksNothing) {
 
 TEST(Maze, CorridorsAreOnePixelWideAndConnected) {
   OperatorCall call;
-  call.set(0, 3).set(1, 64).set(2, 64).set(3, 5).set(4, 3000).set(5, 50).set(6, 0);
+  call.set(Maze::kSize, 3)
+      .set(Maze::kStartPosX, 64)
+      .set(Maze::kStartPosY, 64)
+      .set(Maze::kSeed, 5)
+      .set(Maze::kIterations, 3000)
+      .set(Maze::kLength, 50)
+      .set(Maze::kLengthVariation, 0);
   Bitmap& b = call.run(executeMaze);
   ASSERT_TRUE(allChannelsEqual(b));
   const int marked = markedCount(b);
@@ -94,7 +114,14 @@ TEST(Maze, CorridorsAreOnePixelWideAndConnected) {
 
 TEST(Maze, EqualParametersGiveEqualImages) {
   OperatorCall a, c;
-  for (OperatorCall* call : {&a, &c}) call->set(0, 3).set(1, 30).set(2, 90).set(3, 11).set(4, 800).set(5, 200).set(6, 50);
+  for (OperatorCall* call : {&a, &c})
+    call->set(Maze::kSize, 3)
+        .set(Maze::kStartPosX, 30)
+        .set(Maze::kStartPosY, 90)
+        .set(Maze::kSeed, 11)
+        .set(Maze::kIterations, 800)
+        .set(Maze::kLength, 200)
+        .set(Maze::kLengthVariation, 50);
   const Bitmap& x = a.run(executeMaze);
   const Bitmap& y = c.run(executeMaze);
   for (int32_t i = 0; i < x.valueCount; ++i) ASSERT_EQ(x.pixels[i], y.pixels[i]);
@@ -105,7 +132,12 @@ TEST(Maze, EqualParametersGiveEqualImages) {
 // the step taken.
 std::pair<int, int> firstStep(uint32_t seed, int32_t type) {
   OperatorCall call;
-  call.set(0, 0).set(1, 1).set(2, static_cast<int32_t>(seed)).set(3, 0).set(4, 0).set(5, type);
+  call.set(Motion::kSize, 0)
+      .set(Motion::kIterations, 1)
+      .set(Motion::kSeed, static_cast<int32_t>(seed))
+      .set(Motion::kWalkLength, 0)
+      .set(Motion::kProbability, 0)
+      .set(Motion::kType, type);
   Bitmap& b = call.run(executeMotion);
   RandomGenerator random(seed);
   const int x = static_cast<int>(random.nextUInt() % 16);
@@ -133,7 +165,12 @@ TEST(Motion, TypeOneNeverMovesDiagonally) {
 
 TEST(Motion, GreyLevelsAreHundredthsBelowOne) {
   OperatorCall call;
-  call.set(0, 3).set(1, 50).set(2, 4).set(3, 20).set(4, 3).set(5, 0);
+  call.set(Motion::kSize, 3)
+      .set(Motion::kIterations, 50)
+      .set(Motion::kSeed, 4)
+      .set(Motion::kWalkLength, 20)
+      .set(Motion::kProbability, 3)
+      .set(Motion::kType, 0);
   Bitmap& b = call.run(executeMotion);
   ASSERT_TRUE(allChannelsEqual(b));
   int written = 0;
@@ -152,11 +189,21 @@ TEST(Motion, ExtremeParametersStayBounded) {
   OperatorCall call;
   // Probability -1 and WalkLength -1 read unsigned: no division by zero;
   // huge walks are cut short instead of stalling the frame.
-  call.set(0, 0).set(1, 2000000).set(2, 1).set(3, -1).set(4, -1).set(5, 1);
+  call.set(Motion::kSize, 0)
+      .set(Motion::kIterations, 2000000)
+      .set(Motion::kSeed, 1)
+      .set(Motion::kWalkLength, -1)
+      .set(Motion::kProbability, -1)
+      .set(Motion::kType, 1);
   Bitmap& b = call.run(executeMotion);
   EXPECT_EQ(b.side, 16);
   OperatorCall longWalk;
-  longWalk.set(0, 0).set(1, 1).set(2, 1).set(3, 2000000000).set(4, 0).set(5, 0);
+  longWalk.set(Motion::kSize, 0)
+      .set(Motion::kIterations, 1)
+      .set(Motion::kSeed, 1)
+      .set(Motion::kWalkLength, 2000000000)
+      .set(Motion::kProbability, 0)
+      .set(Motion::kType, 0);
   EXPECT_EQ(longWalk.run(executeMotion).side, 16);
 }
 

@@ -10,6 +10,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 
 std::string solid(int width, int height, int components, std::array<uint8_t, 4> v,
@@ -102,7 +104,9 @@ TEST(DecodeJPEG, RefusesEndlessScans) {
 
 struct LoadJpeg {
   FilterCall call;
-  LoadJpeg(int imgNo, int fitScreen) { call.set(0, imgNo).set(1, fitScreen); }
+  LoadJpeg(int imgNo, int fitScreen) {
+    call.set(LoadJPEG::kImgNo, imgNo).set(LoadJPEG::kFitScreen, fitScreen);
+  }
   Bitmap& run() { return call.run(executeLoadJPEG); }
 };
 

@@ -9,6 +9,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 using Rgba = std::array<uint8_t, 4>;
 
@@ -236,7 +238,7 @@ TEST(DecodePNG, RefusesImagesBeyondTheLargestSide) {
 struct LoadPng {
   FilterCall call;
   LoadPng(const std::string& png, int fitScreen = 0) {
-    call.setText(embeddedFileBlock("picture.png", png)).set(2, fitScreen);
+    call.setText(embeddedFileBlock("picture.png", png)).set(LoadPNG::kFitScreen, fitScreen);
   }
   Bitmap& run() { return call.run(executeLoadPNG); }
 };

@@ -8,6 +8,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 using namespace filtertest;
 
 struct MixCase {
@@ -20,7 +22,7 @@ class MixerTypes : public ::testing::TestWithParam<MixCase> {};
 TEST_P(MixerTypes, CombineTwoPixels) {
   const MixCase k = GetParam();
   FilterCall call;
-  call.input(flatBitmap(2, k.v)).input(flatBitmap(2, k.w)).set(0, k.type);
+  call.input(flatBitmap(2, k.v)).input(flatBitmap(2, k.w)).set(Mixer::kType, k.type);
   const Bitmap& out = call.run(executeMixer);
   const float* p = at(out, 1, 1);
   EXPECT_NEAR(p[0], k.expected.r, 1e-5f) << "type " << k.type;
@@ -60,9 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Mixer, AddSaturatesOnlyBelow) {
   FilterCall add, sub;
   add.input(flatBitmap(2, Pixel{0.7f, 0.7f, 0.7f, 0.7f}))
-      .input(flatBitmap(2, Pixel{0.7f, 0.7f, 0.7f, 0.7f})).set(0, 0);
+      .input(flatBitmap(2, Pixel{0.7f, 0.7f, 0.7f, 0.7f}))
+      .set(Mixer::kType, 0);
   sub.input(flatBitmap(2, Pixel{0.2f, 0.2f, 0.2f, 0.2f}))
-      .input(flatBitmap(2, Pixel{0.7f, 0.7f, 0.7f, 0.7f})).set(0, 1);
+      .input(flatBitmap(2, Pixel{0.7f, 0.7f, 0.7f, 0.7f}))
+      .set(Mixer::kType, 1);
   EXPECT_NEAR(at(add.run(executeMixer), 0, 0)[0], 1.4f, 1e-6f);
   EXPECT_EQ(at(sub.run(executeMixer), 0, 0)[0], 0.0f);
 }
@@ -72,7 +76,7 @@ TEST(Mixer, InputsCombineInLinkOrder) {
   call.input(flatBitmap(2, Pixel{0.9f, 0, 0, 0}))
       .input(flatBitmap(2, Pixel{0.5f, 0, 0, 0}))
       .input(flatBitmap(2, Pixel{0.3f, 0, 0, 0}))
-      .set(0, 1);
+      .set(Mixer::kType, 1);
   EXPECT_NEAR(at(call.run(executeMixer), 0, 0)[0], 0.1f, 1e-6f);
 }
 
@@ -81,7 +85,7 @@ TEST(Mixer, Type12WithThreeInputsAddsHalfOfEachOtherAlpha) {
   call.input(flatBitmap(2, Pixel{0.1f, 0.2f, 0.3f, 0.2f}))
       .input(flatBitmap(2, Pixel{0, 0, 0, 0.4f}))
       .input(flatBitmap(2, Pixel{0, 0, 0, 0.6f}))
-      .set(0, 12);
+      .set(Mixer::kType, 12);
   const float* p = at(call.run(executeMixer), 1, 0);
   EXPECT_NEAR(p[3], 0.2f + 0.2f + 0.3f, 1e-6f);
   EXPECT_EQ(p[0], 0.1f);
@@ -91,8 +95,9 @@ TEST(Mixer, Type12WithThreeInputsAddsHalfOfEachOtherAlpha) {
 // nor divides.
 TEST(Mixer, CountsTheBitmapsThatExist) {
   FilterCall call;
-  call.input(flatBitmap(2, Pixel{0, 0, 0, 0.2f})).input(flatBitmap(2, Pixel{0, 0, 0, 0.4f}))
-      .set(0, 12);
+  call.input(flatBitmap(2, Pixel{0, 0, 0, 0.2f}))
+      .input(flatBitmap(2, Pixel{0, 0, 0, 0.4f}))
+      .set(Mixer::kType, 12);
   call.otherInputs = 1;  // three inputs, two of them bitmaps
   EXPECT_NEAR(at(call.run(executeMixer), 0, 0)[3], 0.6f, 1e-6f);
 }
@@ -100,8 +105,9 @@ TEST(Mixer, CountsTheBitmapsThatExist) {
 TEST(Mixer, LeavesOutInputsOfAnotherSide) {
   LogCapture log;
   FilterCall call;
-  call.input(flatBitmap(4, Pixel{0.5f, 0.5f, 0.5f, 1})).input(flatBitmap(2, Pixel{1, 1, 1, 1}))
-      .set(0, 0);
+  call.input(flatBitmap(4, Pixel{0.5f, 0.5f, 0.5f, 1}))
+      .input(flatBitmap(2, Pixel{1, 1, 1, 1}))
+      .set(Mixer::kType, 0);
   const Bitmap& out = call.run(executeMixer);
   ASSERT_EQ(out.side, 4);
   EXPECT_EQ(at(out, 3, 3)[0], 0.5f);
@@ -110,8 +116,8 @@ TEST(Mixer, LeavesOutInputsOfAnotherSide) {
 
 TEST(Mixer, OneInputIsCopiedAndType6ClearsItsAlpha) {
   FilterCall copy, darken;
-  copy.input(patternBitmap(4)).set(0, 0);
-  darken.input(patternBitmap(4)).set(0, 6);
+  copy.input(patternBitmap(4)).set(Mixer::kType, 0);
+  darken.input(patternBitmap(4)).set(Mixer::kType, 6);
   EXPECT_TRUE(nearBitmaps(copy.run(executeMixer), copy.in(), 0.0f));
   const Bitmap& d = darken.run(executeMixer);
   for (int i = 0; i < d.pixelCount; ++i) {

@@ -12,6 +12,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 struct Point {
   int64_t x, y;
   float weight;
@@ -76,8 +78,13 @@ std::vector<float> referenceCellular(int n, int cells, uint32_t seed, int func, 
 
 Bitmap& runCellular(OperatorCall& call, int size, int cells, int seed, int func, int amp, int var,
                     const float basis[3]) {
-  call.set(0, size).set(1, cells).set(2, seed).set(3, func).set(4, amp).set(5, var);
-  for (int i = 0; i < 3; ++i) call.setFloat(6 + i, basis[i]);
+  call.set(Cellular::kSize, size)
+      .set(Cellular::kCells, cells)
+      .set(Cellular::kSeed, seed)
+      .set(Cellular::kFunc, func)
+      .set(Cellular::kAmp, amp)
+      .set(Cellular::kVar, var);
+  for (int i = 0; i < 3; ++i) call.setFloat(Cellular::kBasis + i, basis[i]);
   return call.run(executeCellular);
 }
 

@@ -11,6 +11,8 @@
 namespace quib {
 namespace {
 
+using namespace slots;
+
 // The Perlin sum written straight from its description, pixel by pixel:
 // sixteen lattice values, four vertical cubics, one horizontal cubic.
 float cubic(float y0, float y1, float y2, float y3, float t) {
@@ -78,7 +80,11 @@ std::vector<float> referencePerlin(int n, int octave, uint32_t seed, uint32_t am
 }
 
 Bitmap& runPerlin(OperatorCall& call, int size, int octave, int32_t seed, int32_t ampScale, int func) {
-  call.set(0, size).set(1, octave).set(2, seed).set(3, ampScale).set(4, func);
+  call.set(Perlin::kSize, size)
+      .set(Perlin::kOctave, octave)
+      .set(Perlin::kSeed, seed)
+      .set(Perlin::kAmpScale, ampScale)
+      .set(Perlin::kFunc, func);
   return call.run(executePerlin);
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/bits.h"
 #include "engine/catalog.h"
 
 namespace quib {
@@ -293,12 +294,6 @@ TEST_F(CatalogTest, TextParametersAreAlwaysSecondAndOnlyOne) {
   }
 }
 
-uint32_t floatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-
 TEST_F(CatalogTest, ReferenceValuesKeepTheirTypeAndSign) {
   struct Case {
     const char* cls;
@@ -307,8 +302,8 @@ TEST_F(CatalogTest, ReferenceValuesKeepTheirTypeAndSign) {
   } cases[] = {
       {"Clamp", "Color", 0xFF000000u, 0xFFFFFFFFu},
       {"Colorize", "LightColor", 0xFFFF007Fu, 0xFFFFFFFFu},
-      {"Lines", "X", floatBits(-335.0f), floatBits(1000.0f)},
-      {"Lines", "LineWidthMin", floatBits(0.5f), floatBits(1000.0f)},
+      {"Lines", "X", bitsFromFloat(-335.0f), bitsFromFloat(1000.0f)},
+      {"Lines", "LineWidthMin", bitsFromFloat(0.5f), bitsFromFloat(1000.0f)},
       {"Mesh Options", "SmoothingAngle", static_cast<uint32_t>(-1), 181},
       {"Offscreen Camera", "Zfar", 20000, 10000000},
       {"Load PNG", "File", 0, 1},  // file content

@@ -35,10 +35,10 @@ TEST_F(Evaluation, AnimationReExecutesTheNodeAndEverythingDownstream) {
   root.addInput(&mid);
   root.addInput(&side);
   animate(leaf);
-  EXPECT_EQ(leaf.animated, 1);
-  EXPECT_EQ(mid.inputsAnimated, 1);
-  EXPECT_EQ(root.inputsAnimated, 1);
-  EXPECT_EQ(side.inputsAnimated, 0);
+  EXPECT_TRUE(leaf.animated);
+  EXPECT_TRUE(mid.inputsAnimated);
+  EXPECT_TRUE(root.inputsAnimated);
+  EXPECT_FALSE(side.inputsAnimated);
   frame(root);
   frame(root);
   EXPECT_EQ(executedLabels(), (Labels{"leaf", "mid", "root"}));
@@ -51,15 +51,15 @@ TEST_F(Evaluation, InputsAnimatedFollowsLinksMadeAfterTheAnimation) {
   OperatorNode& c = make("Blur", "c");
   animate(a);
   c.addInput(&b);
-  EXPECT_EQ(c.inputsAnimated, 0);
+  EXPECT_FALSE(c.inputsAnimated);
   b.addInput(&a);
-  EXPECT_EQ(b.inputsAnimated, 1);
-  EXPECT_EQ(c.inputsAnimated, 1);
+  EXPECT_TRUE(b.inputsAnimated);
+  EXPECT_TRUE(c.inputsAnimated);
   // Taking the animation away again clears it downstream.
   a.params[0].keyframeType = 0;
   a.computeAnimated();
-  EXPECT_EQ(b.inputsAnimated, 0);
-  EXPECT_EQ(c.inputsAnimated, 0);
+  EXPECT_FALSE(b.inputsAnimated);
+  EXPECT_FALSE(c.inputsAnimated);
 }
 
 TEST_F(Evaluation, AnEnabledScriptMakesANodeAnimatedAndRunsAtEveryEvaluation) {
@@ -75,9 +75,9 @@ TEST_F(Evaluation, AnEnabledScriptMakesANodeAnimatedAndRunsAtEveryEvaluation) {
   OperatorNode& fill = make("Fill", "fill");
   fill.timeChannel = 3;
   fill.baseValues[0] = 5;
-  fill.scriptEnabled = 1;
+  fill.scriptEnabled = true;
   fill.computeAnimated();
-  EXPECT_EQ(fill.animated, 1);
+  EXPECT_TRUE(fill.animated);
   frame(fill);
   frame(fill);
   EXPECT_EQ(script.times, (std::vector<float>{1.5f, 1.5f}));
@@ -345,7 +345,7 @@ TEST_F(Evaluation, TheTextReachesExecuteAndTheScriptWorksOnItsOwnCopy) {
   text.baseText = std::string(17000, 'a');
   text.update();
   EXPECT_EQ(lastRecordOf("text")->text.size(), 17000u);
-  text.scriptEnabled = 1;
+  text.scriptEnabled = true;
   text.invalidate();
   text.update();
   EXPECT_EQ(lastRecordOf("text")->text.size(), 37000u);
@@ -355,7 +355,7 @@ TEST_F(Evaluation, TheTextReachesExecuteAndTheScriptWorksOnItsOwnCopy) {
   // File content is not handed to scripts, and classes without text get none.
   OperatorNode& png = make("Load PNG", "png");
   png.baseText = "file";
-  png.scriptEnabled = 1;
+  png.scriptEnabled = true;
   struct Checker : ScriptService {
     void runNodeScript(OperatorNode&, float, std::string* buffer) override {
       EXPECT_EQ(buffer, nullptr);

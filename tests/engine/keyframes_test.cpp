@@ -4,21 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/bits.h"
 #include "engine/keyframes.h"
 
 namespace quib {
 namespace {
-
-uint32_t bitsOf(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-float floatOf(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
 
 Keyframe key(int32_t frame, uint32_t w0, uint32_t w1 = 0, uint32_t w2 = 0) {
   Keyframe k;
@@ -41,8 +31,8 @@ struct ScalarCase {
 
 TEST(Keyframes, ScalarTracksInterpolateAndHoldTheirEnds) {
   const std::vector<Keyframe> ints = {key(0, intWord(10)), key(30, intWord(0))};
-  const std::vector<Keyframe> floats = {key(0, bitsOf(1.0f)), key(30, bitsOf(3.0f)),
-                                        key(60, bitsOf(-1.0f))};
+  const std::vector<Keyframe> floats = {key(0, bitsFromFloat(1.0f)), key(30, bitsFromFloat(3.0f)),
+                                        key(60, bitsFromFloat(-1.0f))};
   const std::vector<Keyframe> colours = {key(0, 0xFF000000u), key(30, 0xFF0000FFu)};
   const ScalarCase cases[] = {
       {"integer quarter way truncates toward zero", kKeysInteger, ints, 0.25f, intWord(8)},
@@ -50,21 +40,22 @@ TEST(Keyframes, ScalarTracksInterpolateAndHoldTheirEnds) {
       {"integer at the first key", kKeysInteger, ints, 0.0f, intWord(10)},
       {"integer at the last key", kKeysInteger, ints, 1.0f, intWord(0)},
       {"integer after the last key", kKeysInteger, ints, 100.0f, intWord(0)},
-      {"float half way", kKeysFloat, floats, 0.5f, bitsOf(2.0f)},
-      {"float at an inner key", kKeysFloat, floats, 1.0f, bitsOf(3.0f)},
-      {"float in the second segment", kKeysFloat, floats, 1.5f, bitsOf(1.0f)},
-      {"float after the end", kKeysFloat, floats, 9.0f, bitsOf(-1.0f)},
+      {"float half way", kKeysFloat, floats, 0.5f, bitsFromFloat(2.0f)},
+      {"float at an inner key", kKeysFloat, floats, 1.0f, bitsFromFloat(3.0f)},
+      {"float in the second segment", kKeysFloat, floats, 1.5f, bitsFromFloat(1.0f)},
+      {"float after the end", kKeysFloat, floats, 9.0f, bitsFromFloat(-1.0f)},
       {"colour per byte, truncated", kKeysColour, colours, 0.5f, 0xFF00007Fu},
       {"single key always", kKeysInteger, {key(15, intWord(42))}, 7.0f, intWord(42)},
       {"single key before it", kKeysInteger, {key(15, intWord(42))}, -7.0f, intWord(42)},
       {"keys at one time use d = 1", kKeysFloat,
-       {key(0, bitsOf(0.0f)), key(30, bitsOf(4.0f)), key(30, bitsOf(8.0f))}, 1.0f, bitsOf(4.0f)},
+       {key(0, bitsFromFloat(0.0f)), key(30, bitsFromFloat(4.0f)), key(30, bitsFromFloat(8.0f))},
+       1.0f, bitsFromFloat(4.0f)},
   };
   for (const ScalarCase& c : cases) {
     uint32_t values[8] = {};
     valueAt(c.type, c.keys, c.t, 30.0f, values, 2);
     EXPECT_EQ(values[2], c.expected) << c.what << " got " << values[2] << " / "
-                                     << floatOf(values[2]);
+                                     << floatFromBits(values[2]);
   }
 }
 
@@ -78,14 +69,15 @@ TEST(Keyframes, ColourBytesMoveIndependently) {
 }
 
 TEST(Keyframes, VectorTracksWriteThreeSlots) {
-  const std::vector<Keyframe> keys = {key(0, bitsOf(0.0f), bitsOf(10.0f), bitsOf(-4.0f)),
-                                      key(30, bitsOf(2.0f), bitsOf(20.0f), bitsOf(4.0f))};
+  const std::vector<Keyframe> keys = {
+      key(0, bitsFromFloat(0.0f), bitsFromFloat(10.0f), bitsFromFloat(-4.0f)),
+      key(30, bitsFromFloat(2.0f), bitsFromFloat(20.0f), bitsFromFloat(4.0f))};
   uint32_t values[6] = {7, 7, 7, 7, 7, 7};
   valueAt(kKeysVector, keys, 0.5f, 30.0f, values, 1);
   EXPECT_EQ(values[0], 7u);
-  EXPECT_FLOAT_EQ(floatOf(values[1]), 1.0f);
-  EXPECT_FLOAT_EQ(floatOf(values[2]), 15.0f);
-  EXPECT_FLOAT_EQ(floatOf(values[3]), 0.0f);
+  EXPECT_FLOAT_EQ(floatFromBits(values[1]), 1.0f);
+  EXPECT_FLOAT_EQ(floatFromBits(values[2]), 15.0f);
+  EXPECT_FLOAT_EQ(floatFromBits(values[3]), 0.0f);
   EXPECT_EQ(values[4], 7u);
 }
 

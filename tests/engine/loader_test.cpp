@@ -154,10 +154,10 @@ TEST_F(Loader, ScriptLengthSignSwitchesTheNodeScript) {
   off.label = "off";
   off.scriptLength = -12;
   ASSERT_EQ(load(rawDocument({on, off})), 2);
-  EXPECT_EQ(doc.nodes[0]->scriptEnabled, 1);
-  EXPECT_EQ(doc.nodes[0]->animated, 1);
-  EXPECT_EQ(doc.nodes[1]->scriptEnabled, 0);
-  EXPECT_EQ(doc.nodes[1]->animated, 0);
+  EXPECT_TRUE(doc.nodes[0]->scriptEnabled);
+  EXPECT_TRUE(doc.nodes[0]->animated);
+  EXPECT_FALSE(doc.nodes[1]->scriptEnabled);
+  EXPECT_FALSE(doc.nodes[1]->animated);
   EXPECT_EQ(doc.nodes[1]->script.size(), 12u);
 }
 
@@ -172,13 +172,13 @@ TEST_F(Loader, KeyframeTracksFillParametersInOrderUntilTheBlockEnds) {
   partial.tracks = {still, moving};
   ASSERT_EQ(load(rawDocument({none, partial})), 2);
   for (const NodeParam& p : doc.nodes[0]->params) EXPECT_EQ(p.keyframeType, 0);
-  EXPECT_EQ(doc.nodes[0]->animated, 0);
+  EXPECT_FALSE(doc.nodes[0]->animated);
   const auto& params = doc.nodes[1]->params;
   EXPECT_EQ(params[0].keyframeType, 0);
   EXPECT_EQ(params[1].keyframeType, kKeysInteger);
   EXPECT_EQ(params[1].keys.size(), 2u);
   for (size_t i = 2; i < params.size(); ++i) EXPECT_EQ(params[i].keyframeType, 0);
-  EXPECT_EQ(doc.nodes[1]->animated, 1);
+  EXPECT_TRUE(doc.nodes[1]->animated);
 }
 
 TEST_F(Loader, TracksBeyondTheLastParameterAreLeftAsBytes) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/work_pool.h"
 #include "gpu/float_to_unorm8.h"
 #include "texture_test_support.h"
 
@@ -47,6 +48,24 @@ TEST_F(Conversion, BitmapUploadsStoreTheBytesGLStoresForFloats) {
   ASSERT_EQ(a.bytes.size(), b.bytes.size());
   for (size_t i = 0; i < a.bytes.size(); ++i)
     ASSERT_EQ(int(a.bytes[i]), int(b.bytes[i])) << "value " << flipped[i];
+}
+
+// The conversion runs in bands of rows; the bytes do not depend on them.
+TEST_F(Conversion, BandsOfRowsStoreTheSameBytes) {
+  const int side = 512;
+  std::vector<float> values(static_cast<size_t>(side) * side * 4);
+  uint32_t state = 7;
+  for (float& v : values) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<float>(state >> 8) / 14000000.0f - 0.1f;  // a little beyond 0 ... 1
+  }
+  KTexture one, many;
+  setBandLimit(1);
+  one.upload2D(side, side, GL_RGBA, GL_FLOAT, false, false, values.data(), 0, false);
+  setBandLimit(7);
+  many.upload2D(side, side, GL_RGBA, GL_FLOAT, false, false, values.data(), 0, false);
+  setBandLimit(0);
+  EXPECT_EQ(test::read2D(one).bytes, test::read2D(many).bytes);
 }
 
 TEST(FloatsToUnorm8, ClampsRoundsTiesToEvenAndZeroesNaN) {

@@ -5,6 +5,7 @@
 #include "engine/catalog.h"
 #include "engine/output.h"
 #include "gpu/register.h"
+#include "gpu/slots.h"
 #include "gpu/texture_operators.h"
 #include "platform/png_file.h"
 #include "texture_test_support.h"
@@ -21,18 +22,16 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 
 class GLTextureOp : public test::TextureTest {
  protected:
-  enum { kMipMap, kBlend, kMapping, kWrapS, kWrapT, kAniso, kFiltering, kEyeSpace, kHdr,
-         kBorder, kBlendColour };
   void SetUp() override {
     test::TextureTest::SetUp();
-    call.setInt(kFiltering, 1);
-    call.setInt(kBlend, 7);
-    call.setInt(kMapping, 0);
-    call.setInt(kWrapS, 2);
-    call.setInt(kWrapT, 4);
-    call.setInt(kEyeSpace, 1);
-    call.values[kBorder] = argb(255, 0, 51, 255);
-    call.values[kBlendColour] = argb(0, 255, 0, 0);
+    call.setInt(slots::GLTexture::kFiltering, 1);
+    call.setInt(slots::GLTexture::kBlend, 7);
+    call.setInt(slots::GLTexture::kMappingChannel, 0);
+    call.setInt(slots::GLTexture::kWrapS, 2);
+    call.setInt(slots::GLTexture::kWrapT, 4);
+    call.setInt(slots::GLTexture::kEyeSpace, 1);
+    call.values[slots::GLTexture::kBorderColor] = argb(255, 0, 51, 255);
+    call.values[slots::GLTexture::kBlendColor] = argb(0, 255, 0, 0);
   }
   void expectBindingParameters(const KTexture& t) {
     EXPECT_EQ(t.blend, 7);
@@ -50,9 +49,9 @@ class GLTextureOp : public test::TextureTest {
 };
 
 TEST_F(GLTextureOp, UploadsTheFirstBitmapAndTakesTheBindingParameters) {
-  call.setInt(kMipMap, 1);
-  call.setInt(kAniso, 4);
-  call.setInt(kHdr, 1);
+  call.setInt(slots::GLTexture::kMipMap, 1);
+  call.setInt(slots::GLTexture::kAnisotropy, 4);
+  call.setInt(slots::GLTexture::kHDR, 1);
   auto first = test::solidBitmap(8, {1, 0, 0, 1});
   auto second = test::solidBitmap(8, {0, 1, 0, 1});
   KTexture out;
@@ -93,11 +92,10 @@ TEST_F(GLTextureOp, WithoutInputLeavesTheOutputAlone) {
 
 class GLCubeMapOp : public test::TextureTest {
  protected:
-  enum { kMipMap, kBlend, kAniso, kFiltering };
   void SetUp() override {
     test::TextureTest::SetUp();
-    call.setInt(kBlend, 3);
-    call.setInt(kFiltering, 1);
+    call.setInt(slots::GLCubeMap::kBlend, 3);
+    call.setInt(slots::GLCubeMap::kFiltering, 1);
     for (int i = 0; i < 6; ++i) faces.push_back(test::solidBitmap(4, {i / 5.0f, 0, 0, 1}));
   }
   std::vector<Bitmap*> facePointers(int count) {
@@ -155,16 +153,15 @@ TEST_F(GLCubeMapOp, FacesOfDifferentSidesAreRefusedWithALogLine) {
 
 class GLSetTransformOp : public test::TextureTest {
  protected:
-  enum { kPosition = 0, kRotation = 3, kScale = 6, kAtlasX = 9, kAtlasY = 10, kIndex = 11 };
   void SetUp() override {
     test::TextureTest::SetUp();
     auto bitmap = test::solidBitmap(4, {1, 1, 1, 1});
     input.upload2D(4, 4, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
-    call.setVector(kPosition, 0.5f, 0, 0);
-    call.setVector(kScale, 1, 1, 1);
-    call.setInt(kAtlasX, 4);
-    call.setInt(kAtlasY, 0);
-    call.setInt(kIndex, 5);
+    call.setVector(slots::GLSetTransform::kPosition, 0.5f, 0, 0);
+    call.setVector(slots::GLSetTransform::kScale, 1, 1, 1);
+    call.setInt(slots::GLSetTransform::kUVAtlasSizeX, 4);
+    call.setInt(slots::GLSetTransform::kUVAtlasSizeY, 0);
+    call.setInt(slots::GLSetTransform::kUVIndex, 5);
   }
   test::OperatorCall call;
   KTexture input;
@@ -183,7 +180,7 @@ TEST_F(GLSetTransformOp, SharesTheInputOnceAndSetsAtlasAndTransform) {
   KTexture other;
   auto bitmap = test::solidBitmap(4, {0, 0, 0, 1});
   other.upload2D(4, 4, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
-  call.setInt(kAtlasX, 0xFFFFFFFF);  // unsigned: far above 1
+  call.setInt(slots::GLSetTransform::kUVAtlasSizeX, 0xFFFFFFFF);  // unsigned: far above 1
   executeGLSetTransform(call.prepare(out, {}, {&other}));
   EXPECT_EQ(out.glName(), input.glName());
   EXPECT_NE(out.atlasX, 1);
@@ -234,15 +231,13 @@ std::string pngBytes(int w, int h) {
 
 class GLTexturePNGOp : public test::TextureTest {
  protected:
-  enum { kMipMap, kFile, kBlend, kMapping, kWrapS, kWrapT, kAniso, kFiltering, kEyeSpace,
-         kBorder, kBlendColour };
   void SetUp() override {
     test::TextureTest::SetUp();
-    call.setInt(kMipMap, 1);
-    call.setInt(kBlend, 0);
-    call.setInt(kMapping, 1);
-    call.setInt(kWrapS, 1);
-    call.setInt(kFiltering, 0);
+    call.setInt(slots::GLTexturePNG::kMipMap, 1);
+    call.setInt(slots::GLTexturePNG::kBlend, 0);
+    call.setInt(slots::GLTexturePNG::kMappingChannel, 1);
+    call.setInt(slots::GLTexturePNG::kWrapS, 1);
+    call.setInt(slots::GLTexturePNG::kFiltering, 0);
   }
   test::OperatorCall call;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "engine/bits.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "gpu/gpu_state.h"
@@ -87,7 +88,7 @@ struct OperatorCall {
   ExecutionContext context;
 
   void setInt(int slot, int32_t v) { values[slot] = static_cast<uint32_t>(v); }
-  void setFloat(int slot, float v) { std::memcpy(&values[slot], &v, sizeof v); }
+  void setFloat(int slot, float v) { values[slot] = bitsFromFloat(v); }
   void setVector(int slot, float x, float y, float z) {
     setFloat(slot, x);
     setFloat(slot + 1, y);

@@ -2,6 +2,7 @@
 // opens once, and files that do not play log one line and draw nothing.
 #include <gtest/gtest.h>
 
+#include "gpu/slots.h"
 #include "gpu/video_texture.h"
 #include "texture_test_support.h"
 #include "video_fixtures.h"

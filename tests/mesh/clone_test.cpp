@@ -8,7 +8,7 @@
 namespace quib {
 namespace {
 
-using testing::makeCube;
+using test::makeCube;
 
 void expectNear(const Vec4& a, const Vec4& b, float tolerance = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, tolerance);

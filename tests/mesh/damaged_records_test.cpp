@@ -42,7 +42,9 @@ void expectWhole(const KObject& mesh) {
     }
   }
   for (const auto& channel : mesh.uvChannels) {
-    if (channel) ASSERT_EQ(channel->uvFaceCount(), mesh.FaceCount());
+    if (channel) {
+      ASSERT_EQ(channel->uvFaceCount(), mesh.FaceCount());
+    }
   }
 }
 

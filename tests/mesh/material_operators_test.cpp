@@ -14,26 +14,18 @@
 #include "mesh/kobject.h"
 #include "mesh/material_operators.h"
 #include "mesh/object_list.h"
+#include "mesh/slots.h"
+#include "support/mesh_builder.h"
+#include "support/slot_values.h"
 
 namespace quib {
 namespace {
 
-// The Material class's slots with its catalog reference values.
-std::vector<uint32_t> materialValues() {
-  return {0x00000000, 0x00AAAAAA, 0x00FFFFFF, 32, 0, 2, 0, 1, 1, 1, 0, 0, 0};
-}
+using namespace slots::Material;
 
 std::unique_ptr<ObjectList> listOf(int meshes) {
   auto list = std::make_unique<ObjectList>();
-  for (int i = 0; i < meshes; ++i) {
-    auto mesh = std::make_unique<KObject>();
-    mesh->vertices.resize(3);
-    Face f;
-    f.cornerCount = 3;
-    f.v[0] = 0, f.v[1] = 1, f.v[2] = 2;
-    mesh->faces.push_back(f);
-    list->append(std::move(mesh));
-  }
+  for (int i = 0; i < meshes; ++i) list->append(test::meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
   return list;
 }
 
@@ -52,7 +44,7 @@ class MaterialOperators : public ::testing::Test {
   const KMaterial& materialOf(int i) { return *output.at(i)->material.get(); }
 
   ExecutionContext context;
-  std::vector<uint32_t> values = materialValues();
+  test::SlotValues values = test::SlotValues::referenceOf("Material");
   std::vector<ObjectList*> inputs;
   std::vector<KTexture*> textures;
   ObjectList output;
@@ -61,7 +53,10 @@ class MaterialOperators : public ::testing::Test {
 TEST_F(MaterialOperators, ParametersBecomeTheMaterialOfEveryObject) {
   auto input = listOf(3);
   inputs = {input.get()};
-  values = {0xFF102030, 0x80FF8000, 0x00FFFFFF, 64, 51, 1, 6, 0, 0, 2, 1, 2, 128};
+  values.colour(kAmbient, 0xFF102030).colour(kDiffuse, 0x80FF8000).set(kSpecularExponent, 64);
+  values.set(kTransparency, 51).set(kLightMode, 1).set(kBlend, 6).set(kDepthTest, 0);
+  values.set(kDepthWrite, 0).set(kCulling, 2).set(kWireframe, 1).set(kAlphaTest, 2);
+  values.set(kTreshhold, 128);
   run(executeMaterial);
   ASSERT_EQ(output.count(), 3);
   const KMaterial& m = materialOf(1);
@@ -86,11 +81,10 @@ TEST_F(MaterialOperators, TransparencyAloneSetsTheDiffuseAlpha) {
   auto input = listOf(1);
   inputs = {input.get()};
   for (uint32_t diffuse : {0x00FFFFFFu, 0xFFFFFFFFu}) {
-    values[1] = diffuse;
-    values[4] = 255;
+    values.colour(kDiffuse, diffuse).set(kTransparency, 255);
     run(executeMaterial);
     EXPECT_EQ(materialOf(0).diffuse[3], 0.0f);
-    values[4] = 0;
+    values.set(kTransparency, 0);
     run(executeMaterial);
     EXPECT_EQ(materialOf(0).diffuse[3], 1.0f);
   }

@@ -2,7 +2,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,52 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/bits.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "mesh/kobject.h"
 #include "mesh/object_list.h"
+#include "support/mesh_builder.h"
+#include "support/slot_values.h"
 
 namespace quib::testing {
 
-using Triangle = std::array<int32_t, 3>;
-
-inline std::unique_ptr<KObject> makeMesh(const std::vector<Vec4>& positions,
-                                         const std::vector<Triangle>& triangles,
-                                         int32_t smoothGroups = 1) {
-  auto mesh = std::make_unique<KObject>();
-  for (const Vec4& p : positions) {
-    Vertex v;
-    v.position = {p.x, p.y, p.z, 1};
-    mesh->vertices.push_back(v);
-  }
-  for (const Triangle& t : triangles) {
-    Face f;
-    f.cornerCount = 3;
-    f.v[0] = t[0], f.v[1] = t[1], f.v[2] = t[2];
-    f.smoothGroups = smoothGroups;
-    mesh->faces.push_back(f);
-  }
-  return mesh;
-}
-
-// The closed cube −1 … 1 as two triangles per side, counter-clockwise seen
-// from outside; triangles 2s and 2s + 1 form side s.
-inline std::unique_ptr<KObject> makeCube(int32_t smoothGroups = 1) {
-  std::vector<Vec4> p;
-  for (int i = 0; i < 8; ++i) {
-    p.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1});
-  }
-  const std::vector<Triangle> t = {
-      {0, 2, 3}, {0, 3, 1},  // z = −1
-      {4, 5, 7}, {4, 7, 6},  // z = +1
-      {0, 1, 5}, {0, 5, 4},  // y = −1
-      {2, 6, 7}, {2, 7, 3},  // y = +1
-      {0, 4, 6}, {0, 6, 2},  // x = −1
-      {1, 3, 7}, {1, 7, 5},  // x = +1
-  };
-  auto cube = makeMesh(p, t, smoothGroups);
-  return cube;
-}
+using test::makeCube;
+using test::meshOf;
+using test::Triangle;
 
 // Little-endian bytes, written field by field.
 class Bytes {
@@ -72,11 +38,7 @@ class Bytes {
     data_.push_back(static_cast<char>(u >> 8));
     return *this;
   }
-  Bytes& f32(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u32(u);
-  }
+  Bytes& f32(float f) { return u32(bitsFromFloat(f)); }
   Bytes& floats(std::initializer_list<float> values) {
     for (float f : values) f32(f);
     return *this;
@@ -123,7 +85,7 @@ class LogCapture {
 
 // One execute call: parameter slots, object-list inputs, the output list.
 struct OperatorCall {
-  std::vector<uint32_t> slots = std::vector<uint32_t>(80, 0);
+  test::SlotValues values;
   std::vector<std::unique_ptr<ObjectList>> inputs;
   ObjectList output;
   std::string text;
@@ -131,15 +93,16 @@ struct OperatorCall {
   ExecutionContext context;
 
   OperatorCall& set(int slot, int32_t v) {
-    slots[slot] = static_cast<uint32_t>(v);
+    values.set(slot, v);
     return *this;
   }
   OperatorCall& setFloat(int slot, float f) {
-    std::memcpy(&slots[slot], &f, 4);
+    values.setFloat(slot, f);
     return *this;
   }
   OperatorCall& setVector(int slot, float x, float y, float z) {
-    return setFloat(slot, x).setFloat(slot + 1, y).setFloat(slot + 2, z);
+    values.setVector(slot, x, y, z);
+    return *this;
   }
   OperatorCall& setText(std::string t) {
     text = std::move(t);
@@ -152,7 +115,7 @@ struct OperatorCall {
   }
   void run(void (*execute)(ExecutionContext&)) {
     context = ExecutionContext{};
-    context.currentValues = slots.data();
+    context.currentValues = values.data();
     context.text = hasText ? &text : nullptr;
     context.inputCount = static_cast<int>(inputs.size());
     for (auto& in : inputs) context.objectListInputs.push_back(in.get());

@@ -7,8 +7,8 @@
 namespace quib {
 namespace {
 
-using testing::makeCube;
-using testing::makeMesh;
+using test::makeCube;
+using test::meshOf;
 
 void expectNear(const Vec4& a, const Vec4& b, float tolerance = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
@@ -46,7 +46,7 @@ TEST(Normals, AWideSmoothingAngleAveragesTheCorners) {
 
 TEST(Normals, SmoothingAngleZeroKeepsFaceNormals) {
   // A bent strip: the two faces meet at a small angle.
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.2f}}, {{0, 1, 2}, {1, 3, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.2f}}, {{0, 1, 2}, {1, 3, 2}});
   mesh->smoothingAngle = 0;
   mesh->ComputeNormals();
   for (const Face& f : mesh->faces) {
@@ -55,7 +55,7 @@ TEST(Normals, SmoothingAngleZeroKeepsFaceNormals) {
 }
 
 TEST(Normals, UnusedVerticesAndDegenerateFacesStayFinite) {
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {9, 9, 9}}, {{0, 1, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {9, 9, 9}}, {{0, 1, 2}});
   mesh->ComputeNormals();
   expectNear(mesh->faces[0].normal, {1, 0, 0, 0});  // a zero-area face
   expectNear(mesh->vertices[3].normal, {1, 0, 0, 0});  // used by no face
@@ -82,7 +82,7 @@ std::unique_ptr<UVChannel> planarChannel(const KObject& mesh) {
 }
 
 TEST(TangentFrame, FollowsTheMapping) {
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
   mesh->ComputeNormals();
   mesh->uvChannels[1] = planarChannel(*mesh);
   mesh->ComputeTangentFrame(1);
@@ -100,7 +100,7 @@ TEST(TangentFrame, FollowsTheMapping) {
 }
 
 TEST(TangentFrame, DegenerateMappingsGiveFiniteFrames) {
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   mesh->ComputeNormals();
   mesh->uvChannels[0] = std::make_unique<UVChannel>();
   mesh->uvChannels[0]->uv.assign(3, Vec4{});  // every corner at (0, 0)
@@ -110,7 +110,7 @@ TEST(TangentFrame, DegenerateMappingsGiveFiniteFrames) {
 }
 
 TEST(TangentFrame, MissingChannelsDoNothing) {
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   mesh->faces[0].faceTangent = {5, 5, 5, 0};
   for (int32_t channel : {-1, 3, 8}) mesh->ComputeTangentFrame(channel);
   mesh->uvChannels[2] = std::make_unique<UVChannel>();  // no per-face data

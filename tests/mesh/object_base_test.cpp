@@ -10,8 +10,8 @@
 namespace quib {
 namespace {
 
-using testing::makeCube;
-using testing::makeMesh;
+using test::makeCube;
+using test::meshOf;
 
 void expectNear(const Vec4& a, const Vec4& b, float tolerance = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
@@ -223,7 +223,7 @@ TEST(Bounds, AMeshWithoutVerticesGetsTheUnitBox) {
 }
 
 TEST(Bounds, APointMeshHasAZeroSizeBox) {
-  auto mesh = makeMesh({{2, 3, 4}, {2, 3, 4}, {2, 3, 4}}, {{0, 1, 2}});
+  auto mesh = meshOf({{2, 3, 4}, {2, 3, 4}, {2, 3, 4}}, {{0, 1, 2}});
   mesh->UpdateBounds();
   expectNear(mesh->bounds.localMin, {2, 3, 4, 0});
   expectNear(mesh->bounds.localMax, {2, 3, 4, 0});

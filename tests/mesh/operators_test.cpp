@@ -3,6 +3,7 @@
 #include "engine/output.h"
 #include "mesh/operators.h"
 #include "mesh/register.h"
+#include "mesh/slots.h"
 #include "record_builders.h"
 
 namespace quib {
@@ -11,8 +12,10 @@ namespace {
 using namespace testing;
 
 TEST(Operators, ShapeReadsItsSlots) {
+  using namespace slots::Shape;
   OperatorCall call;
-  call.set(0, 20).set(1, 20).set(2, 5).setVector(3, 1, 2, 3).setVector(9, 0.5f, 0.5f, 0);
+  call.set(kTessX, 20).set(kTessY, 20).set(kType, 5).setVector(kPar1, 1, 2, 3);
+  call.setVector(kOffset, 0.5f, 0.5f, 0);
   call.output.append(makeCube());
   call.run(executeShape);
   ASSERT_EQ(call.output.count(), 1);
@@ -23,7 +26,7 @@ TEST(Operators, ShapeReadsItsSlots) {
 
 TEST(Operators, BoxWithoutAutoMap) {
   OperatorCall call;
-  call.set(0, 1);
+  call.set(slots::Box::kAutoMap, 1);
   call.run(executeBox);
   ASSERT_NE(call.mesh(), nullptr);
   EXPECT_EQ(call.mesh()->VertexCount(), 8);
@@ -32,13 +35,14 @@ TEST(Operators, BoxWithoutAutoMap) {
 }
 
 TEST(Operators, SpongeScalesItsVariations) {
+  using namespace slots::Sponge;
   OperatorCall call;
-  call.set(0, 1).set(1, 0).set(2, 100).set(3, 0);
+  call.set(kIterations, 1).set(kVariation1, 0).set(kVariation2, 100).set(kSeed, 0);
   call.run(executeSponge);
   ASSERT_NE(call.mesh(), nullptr);
   EXPECT_EQ(call.mesh()->VertexCount(), 0);
   EXPECT_FLOAT_EQ(call.mesh()->spongeVariation2, 1);
-  call.set(2, 0);
+  call.set(kVariation2, 0);
   call.run(executeSponge);
   EXPECT_EQ(call.mesh()->FaceCount(), 240);
 }
@@ -86,10 +90,10 @@ TEST(Operators, LoadF3DReadsBothFormats) {
   layout.lastFrame = 1;
   layout.matrixFrames = {translationMatrix({0, 0, 0}), translationMatrix({8, 0, 0})};
   call.setText(embeddedFile(modelFile(layout)));
-  call.setFloat(5, 0.5f);
+  call.setFloat(slots::LoadF3D::kParam, 0.5f);
   call.run(executeLoadF3D);
   EXPECT_FLOAT_EQ(call.mesh()->transform.world.t.x, 4);
-  call.set(8, 1);  // Extra.z's raw bits name the frame
+  call.set(slots::LoadF3D::kExtra + 2, 1);  // Extra.z's raw bits name the frame
   call.run(executeLoadF3D);
   EXPECT_FLOAT_EQ(call.mesh()->transform.world.t.x, 8);
 }
@@ -131,7 +135,8 @@ TEST(Operators, MergeAndCloneWithoutInputsDoNothing) {
 TEST(Operators, CloneSetsInstancesOnTheCopies) {
   OperatorCall call;
   call.addInput().append(makeCube());
-  call.set(0, 3).setVector(1, 1, 0, 0).setVector(7, 1, 1, 1);
+  using namespace slots::Clone;
+  call.set(kCount, 3).setVector(kPosition, 1, 0, 0).setVector(kScale, 1, 1, 1);
   call.run(executeClone);
   ASSERT_NE(call.mesh(), nullptr);
   ASSERT_EQ(call.mesh()->InstanceCount(), 3);

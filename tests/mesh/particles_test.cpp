@@ -7,6 +7,7 @@
 
 #include "mesh/object_list.h"
 #include "mesh/particles.h"
+#include "mesh/slots.h"
 #include "mesh_fixtures.h"
 #include "platform/gl.h"
 #include "support/gl_fixture.h"

@@ -7,8 +7,8 @@
 namespace quib {
 namespace {
 
-using testing::makeCube;
-using testing::makeMesh;
+using test::makeCube;
+using test::meshOf;
 
 int countEdges(const KObject& mesh, int32_t flags) {
   int n = 0;
@@ -18,7 +18,7 @@ int countEdges(const KObject& mesh, int32_t flags) {
 
 TEST(Topology, EquilateralTriangle) {
   const float h = std::sqrt(3.0f) / 2;
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0.5f, h, 0}}, {{0, 1, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0.5f, h, 0}}, {{0, 1, 2}});
   mesh->BuildTopology();
   EXPECT_EQ(mesh->topologyDirty, 0);
   EXPECT_EQ(mesh->EdgeCount(), 3);
@@ -33,7 +33,7 @@ TEST(Topology, EquilateralTriangle) {
 }
 
 TEST(Topology, ASharpBorderCornerIsACorner) {
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0.5f, 0.2f, 0}}, {{0, 1, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0.5f, 0.2f, 0}}, {{0, 1, 2}});
   mesh->smoothingAngle = 0.1f;
   mesh->BuildTopology();
   for (const Vertex& v : mesh->vertices) EXPECT_EQ(v.flags, kVertexCorner);
@@ -70,7 +70,7 @@ TEST(Topology, CubeWithOneGroupPerSide) {
 TEST(Topology, EdgesPairByVertexPair) {
   // Two faces over the same three vertices, wound in opposite directions:
   // each neighbours the other across all three edges.
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}});
   mesh->BuildTopology();
   EXPECT_EQ(mesh->EdgeCount(), 3);
   EXPECT_EQ(mesh->closed, 1);
@@ -92,7 +92,7 @@ TEST(Topology, EdgesPairByVertexPair) {
 
 TEST(Topology, ANonManifoldEdgeStaysOpenOnTheThirdFace) {
   // Three triangles around the edge 0–1.
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}},
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}},
                        {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}});
   mesh->BuildTopology();
   EXPECT_EQ(mesh->topologyDirty, 0);
@@ -140,7 +140,7 @@ struct ConsistencyCase {
 class Consistency : public ::testing::TestWithParam<ConsistencyCase> {};
 
 TEST_P(Consistency, ReportsTheFault) {
-  auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
+  auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
   mesh->vertices[3].mark = 0;
   GetParam().damage(*mesh);
   testing::LogCapture log;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,17 +14,13 @@
 #include "scene/kcamera.h"
 #include "scene/kscene.h"
 #include "scene/operators.h"
+#include "scene/slots.h"
 #include "scene_fixtures.h"
 #include "support/gl_fixture.h"
+#include "support/slot_values.h"
 
 namespace quib {
 namespace {
-
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 void expectVector(const Vec4& v, float x, float y, float z, const std::string& what) {
   EXPECT_NEAR(v.x, x, 1e-6) << what;
@@ -117,7 +112,7 @@ class CameraGL : public test::GLTest {
     scene.objectLists.push_back(&list);
     list.append(std::make_unique<test::RecordingObject>(1, calls));
   }
-  void run(void (*execute)(ExecutionContext&), const std::vector<uint32_t>& values,
+  void run(void (*execute)(ExecutionContext&), const test::SlotValues& values,
            std::vector<OutputObject*> scenes, const std::string* text = nullptr) {
     ExecutionContext context;
     context.currentValues = values.data();
@@ -152,8 +147,22 @@ TEST_F(CameraGL, ProjectionPutsTheFarPlaneAtInfinity) {
   EXPECT_EQ(projections[0], projections[2]);
 }
 
-std::vector<uint32_t> cameraValues(uint32_t clear, uint32_t colour) {
-  return {bits(0), bits(-5), bits(0), bits(0), bits(0), bits(0), bits(60), 10, 20000, colour, clear};
+test::SlotValues cameraValues(int32_t clear, uint32_t colour) {
+  using namespace slots::Camera;
+  return test::SlotValues::referenceOf("Camera")
+      .setVector(kPosition, 0, -5, 0)
+      .colour(kColor, colour)
+      .set(kClear, clear);
+}
+
+test::SlotValues camera2Values() {
+  using namespace slots::Camera2;
+  return test::SlotValues::referenceOf("Camera2").setFloat(kParam, 0.5f).set(kClear, 0);
+}
+
+test::SlotValues panCameraValues(int32_t slices) {
+  using namespace slots::PanCamera;
+  return test::SlotValues::referenceOf("PanCamera").set(kFovX, 210).set(kSlices, slices);
 }
 
 TEST_F(CameraGL, CameraNeedsExactlyOneScene) {
@@ -188,7 +197,7 @@ TEST_F(CameraGL, Camera2FollowsItsPathAndIsNotStoredInTheScene) {
   put(static_cast<int32_t>(file.size() + 1));
   block += file;
   block += '\0';
-  run(executeCamera2, {bits(0.5f), 0, 0, bits(60), 10, 20000, 0, 0}, {&scene}, &block);
+  run(executeCamera2, camera2Values(), {&scene}, &block);
   ASSERT_EQ(calls.renders.size(), 1u);
   EXPECT_FLOAT_EQ(gpuState().currentEyePosition.x, 6.0f);
   EXPECT_EQ(scene.camera.position.x, 0.0f);
@@ -196,8 +205,8 @@ TEST_F(CameraGL, Camera2FollowsItsPathAndIsNotStoredInTheScene) {
   EXPECT_NEAR(mv[12], -6.0f, 1e-5);  // the eye at x = 6 looking along +y
 
   const std::string shortBlock = block.substr(0, 40);
-  run(executeCamera2, {bits(0.5f), 0, 0, bits(60), 10, 20000, 0, 0}, {&scene}, &shortBlock);
-  run(executeCamera2, {bits(0.5f), 0, 0, bits(60), 10, 20000, 0, 0}, {&scene}, nullptr);
+  run(executeCamera2, camera2Values(), {&scene}, &shortBlock);
+  run(executeCamera2, camera2Values(), {&scene}, nullptr);
   EXPECT_EQ(calls.renders.size(), 1u);
 }
 
@@ -205,8 +214,8 @@ TEST_F(CameraGL, PanCameraDrawsOneTurnedSlicePerViewportStrip) {
   glViewport(0, 0, 1400, 256);
   // FovX 210 in 7 slices on 1400 pixels: 200-pixel slices 30° apart, each
   // with a vertical field of 30.5°.
-  run(executePanCamera,
-      {bits(100), bits(200), bits(300), bits(0), bits(0), bits(0), 210, 60, 10, 20000, 7}, {&scene});
+  run(executePanCamera, panCameraValues(7).setVector(slots::PanCamera::kPosition, 100, 200, 300),
+      {&scene});
   ASSERT_EQ(calls.renders.size(), 7u);
   const float cot = 1.0f / std::tan(30.5f / 2 * 3.14159265f / 180);
   for (int s = 0; s < 7; ++s) {
@@ -227,10 +236,7 @@ TEST_F(CameraGL, PanCameraDrawsOneTurnedSlicePerViewportStrip) {
 
 TEST_F(CameraGL, PanCameraWithoutSlicesDrawsNothing) {
   for (int32_t slices : {0, -3, 100000}) {
-    run(executePanCamera,
-        {bits(0), bits(0), bits(0), bits(0), bits(0), bits(0), 210, 60, 10, 20000,
-         static_cast<uint32_t>(slices)},
-        {&scene});
+    run(executePanCamera, panCameraValues(slices), {&scene});
   }
   EXPECT_TRUE(calls.renders.empty());
 }

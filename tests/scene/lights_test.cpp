@@ -2,25 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "engine/context.h"
 #include "platform/gl.h"
 #include "scene/klight.h"
 #include "scene/operators.h"
+#include "scene/slots.h"
 #include "support/gl_fixture.h"
+#include "support/slot_values.h"
 
 namespace quib {
 namespace {
 
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
-KLight runLight(void (*execute)(ExecutionContext&), const std::vector<uint32_t>& values) {
+KLight runLight(void (*execute)(ExecutionContext&), const test::SlotValues& values) {
   KLight light;
   light.moved = false;
   ExecutionContext context;
@@ -37,8 +32,12 @@ TEST(LightInf, ElevationFromUpAzimuthFromXTowardsY) {
   };
   for (const Case c : {Case{0, 0, {0, 0, 1}}, Case{0, 900, {1, 0, 0}}, Case{900, 900, {0, 1, 0}},
                        Case{1800, 450, {-0.7071068f, 0, 0.7071068f}}}) {
-    const KLight l = runLight(executeLightInf, {0, 0xFF336699, 0, static_cast<uint32_t>(c.azimuth),
-                                                static_cast<uint32_t>(c.elevation), 51});
+    using namespace slots::LightInf;
+    const KLight l = runLight(executeLightInf, test::SlotValues()
+                                                   .colour(kDiffuse, 0xFF336699)
+                                                   .set(kAzimuth, c.azimuth)
+                                                   .set(kElevation, c.elevation)
+                                                   .set(kShadowOpacity, 51));
     EXPECT_NEAR(l.position.x, c.expected.x, 1e-6) << c.azimuth << "," << c.elevation;
     EXPECT_NEAR(l.position.y, c.expected.y, 1e-6);
     EXPECT_NEAR(l.position.z, c.expected.z, 1e-6);
@@ -51,8 +50,13 @@ TEST(LightInf, ElevationFromUpAzimuthFromXTowardsY) {
 }
 
 TEST(LightLocal, PositionAttenuationAndScissor) {
-  const KLight l = runLight(executeLightLocal, {0, 0xFFFFFFFF, 0, bits(1), bits(2), bits(3),
-                                                2500, 255, 1});
+  using namespace slots::LightLocal;
+  const KLight l = runLight(executeLightLocal, test::SlotValues()
+                                                   .colour(kDiffuse, 0xFFFFFFFF)
+                                                   .setVector(kPosition, 1, 2, 3)
+                                                   .set(kAttenuation, 2500)
+                                                   .set(kShadowOpacity, 255)
+                                                   .set(kShadowScissor, 1));
   EXPECT_EQ(l.position.x, 1.0f);
   EXPECT_EQ(l.position.z, 3.0f);
   EXPECT_EQ(l.position.w, 1.0f);
@@ -75,9 +79,13 @@ TEST(Spotlight, AnglesAndMultiplierAreClamped) {
       {-5, 10, 10, 0.0001f, 9.99f, 10},
   };
   for (const Case& c : cases) {
-    const KLight l = runLight(executeSpotlight,
-                              {0xFFFFFFFF, bits(c.multiplier), bits(0), bits(0), bits(5), bits(0),
-                               bits(0), bits(0), bits(c.beam), bits(c.cutoff), 0, 0, 0});
+    using namespace slots::Spotlight;
+    const KLight l = runLight(executeSpotlight, test::SlotValues()
+                                                    .colour(kColor, 0xFFFFFFFF)
+                                                    .setFloat(kMultiplier, c.multiplier)
+                                                    .setVector(kPosition, 0, 0, 5)
+                                                    .setFloat(kSpotBeamAngle, c.beam)
+                                                    .setFloat(kSpotCutoffAngle, c.cutoff));
     EXPECT_FLOAT_EQ(l.multiplier, c.wantMultiplier) << c.beam << "/" << c.cutoff;
     EXPECT_NEAR(l.spotBeamAngle, c.wantBeam, 1e-4) << c.beam << "/" << c.cutoff;
     EXPECT_NEAR(l.spotCutoffAngle, c.wantCutoff, 1e-4) << c.beam << "/" << c.cutoff;

@@ -12,19 +12,15 @@
 #include "material/kshader.h"
 #include "mesh/draw_frustum.h"
 #include "mesh/mesh_options.h"
+#include "mesh/slots.h"
 #include "platform/gl.h"
 #include "scene/kcamera.h"
 #include "scene_fixtures.h"
 #include "support/gl_fixture.h"
+#include "support/slot_values.h"
 
 namespace quib {
 namespace {
-
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 class MeshDraw : public test::GLTest {
  protected:
@@ -77,10 +73,11 @@ TEST_F(MeshDraw, InstancesOutsideTheViewAreSkipped) {
   EXPECT_TRUE(single->Render(nullptr, 0, 0, 0));  // no frustum: everything is in view
 }
 
+using namespace slots::MeshOptions;
+
 class MeshOptions : public MeshDraw {
  protected:
-  // Mesh Options' thirteen slots from their catalog reference values.
-  std::vector<uint32_t> values{static_cast<uint32_t>(-1), 1, 1, 0, 0, bits(0), bits(0), 0, 0, 0, 1, 0, 0};
+  test::SlotValues values = test::SlotValues::referenceOf("Mesh Options");
   void run(ObjectList& input, ObjectList& output) {
     ExecutionContext context;
     context.currentValues = values.data();
@@ -99,7 +96,7 @@ TEST_F(MeshOptions, SmoothingAngleInDegrees181MeansEveryNeighbour) {
                        Case{-1, 1.2199851f}}) {
     ObjectList input, output;
     input.append(test::unitCube());
-    values[0] = static_cast<uint32_t>(c.degrees);
+    values.set(kSmoothingAngle, c.degrees);
     run(input, output);
     auto* mesh = asMesh(output.at(0));
     ASSERT_NE(mesh, nullptr);
@@ -116,8 +113,10 @@ TEST_F(MeshOptions, FlagsAndDisplaySwitchesReachEveryObject) {
   ObjectList input, output;
   input.append(test::unitCube());
   input.append(test::unitCube());
-  values = {static_cast<uint32_t>(-1), 0, 0, 0, 1, bits(2.5f), bits(1.5f), 1, 1,
-            static_cast<uint32_t>(-7), 0, 1, 1};
+  values.set(kReceiveShadow, 0).set(kCastShadow, 0).set(kOcclusionQuery, 1);
+  values.setFloat(kPolygonOffset, 2.5f).setFloat(kPolygonOffsetMultiplier, 1.5f);
+  values.set(kScreenAlign, 1).set(kDepthSort, 1).set(kZIndex, -7).set(kVisibility, 0);
+  values.set(kShowBoundingVolumes, 1).set(kShowNormals, 1);
   run(input, output);
   ASSERT_EQ(output.count(), 2);
   for (int i = 0; i < 2; ++i) {
@@ -140,7 +139,7 @@ TEST_F(MeshOptions, SideTwiceRestoresTheNormalsAndRecompilesEachTime) {
   ObjectList input, output;
   input.append(test::unitCube());
   const KObject& source = *asMesh(input.at(0));
-  values[3] = 1;
+  values.set(kSide, 1);
   run(input, output);
   KObject& mesh = *asMesh(output.at(0));
   EXPECT_EQ(mesh.flipped, 1);
@@ -152,7 +151,7 @@ TEST_F(MeshOptions, SideTwiceRestoresTheNormalsAndRecompilesEachTime) {
   EXPECT_FALSE(mesh.listDirty);
   EXPECT_TRUE(mesh.displayList);
 
-  values[3] = 0;
+  values.set(kSide, 0);
   run(input, output);
   EXPECT_EQ(mesh.flipped, 0);
   EXPECT_TRUE(mesh.listDirty);
@@ -234,9 +233,9 @@ TEST_F(MeshDraw, TangentFrameOnlyForAShaderThatNamesAChannel) {
 // far one. Half transparent, without depth writes.
 struct LayeredSquares {
   std::unique_ptr<KObject> mesh =
-      test::meshOf({{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
-                    {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
-                   {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}});
+      test::withNormals(test::meshOf({{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
+                                      {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+                                     {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}}));
   KTexture texture;
   LayeredSquares() {
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};

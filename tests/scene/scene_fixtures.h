@@ -1,4 +1,5 @@
-// Small meshes, lights and objects that record how the renderer calls them.
+// Lights and objects that record how the renderer calls them; the meshes
+// come from support/mesh_builder.h.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,48 +12,9 @@
 #include "mesh/object_list.h"
 #include "platform/gl.h"
 #include "scene/klight.h"
+#include "support/mesh_builder.h"
 
 namespace quib::test {
-
-using Corners = std::array<int32_t, 3>;
-
-// A mesh of the given triangles with normals, topology and bounds built.
-inline std::unique_ptr<KObject> meshOf(const std::vector<Vec4>& positions,
-                                       const std::vector<Corners>& triangles) {
-  auto mesh = std::make_unique<KObject>();
-  for (const Vec4& p : positions) {
-    Vertex v;
-    v.position = {p.x, p.y, p.z, 1};
-    mesh->vertices.push_back(v);
-  }
-  for (const Corners& t : triangles) {
-    Face f;
-    f.cornerCount = 3;
-    f.v[0] = t[0], f.v[1] = t[1], f.v[2] = t[2];
-    f.smoothGroups = 1;
-    mesh->faces.push_back(f);
-  }
-  mesh->ComputeNormals();
-  return mesh;
-}
-
-// The closed box lo..hi, two triangles per side wound outwards.
-inline std::unique_ptr<KObject> boxMesh(const Vec4& lo, const Vec4& hi) {
-  std::vector<Vec4> p;
-  for (int i = 0; i < 8; ++i) {
-    p.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1});
-  }
-  return meshOf(p, {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                    {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}});
-}
-
-inline std::unique_ptr<KObject> unitCube() { return boxMesh({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}); }
-
-// A square in the plane z, facing +z.
-inline std::unique_ptr<KObject> squareMesh(float half, float z) {
-  return meshOf({{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}},
-                {{0, 1, 2}, {0, 2, 3}});
-}
 
 inline KLight directionalLight(const Vec4& towardsLight) {
   KLight l;

@@ -8,8 +8,10 @@
 #include "scene/kscene.h"
 #include "scene/light_table.h"
 #include "scene/operators.h"
+#include "scene/slots.h"
 #include "scene_fixtures.h"
 #include "support/gl_fixture.h"
+#include "support/slot_values.h"
 
 namespace quib {
 namespace {
@@ -141,7 +143,9 @@ TEST_F(SceneRender, FogIsOnWhileObjectsDrawAndOffAfter) {
     scene.fogEnd = c.end;
     scene.render();
     EXPECT_EQ(p->fogOn, c.on) << c.density << " " << c.start << " " << c.end;
-    if (c.on) EXPECT_EQ(p->mode, c.mode);
+    if (c.on) {
+      EXPECT_EQ(p->mode, c.mode);
+    }
     EXPECT_FALSE(glIsEnabled(GL_FOG));
   }
 }
@@ -149,9 +153,14 @@ TEST_F(SceneRender, FogIsOnWhileObjectsDrawAndOffAfter) {
 TEST_F(SceneRender, SceneOperatorGathersListsAndLightsAndFog) {
   ObjectList a, b;
   KLight l1, l2;
-  const uint32_t values[4] = {0xFF00FF00, 250, 0x40A00000, 0x41200000};  // 5.0, 10.0
+  using namespace slots::Scene;
+  const test::SlotValues values = test::SlotValues()
+                                      .colour(kFogColor, 0xFF00FF00)
+                                      .set(kFogDense, 250)
+                                      .setFloat(kFogStart, 5)
+                                      .setFloat(kFogEnd, 10);
   ExecutionContext context;
-  context.currentValues = values;
+  context.currentValues = values.data();
   context.objectListInputs = {&a, &b};
   context.lightInputs = {&l1, &l2};
   KScene out;

@@ -122,8 +122,9 @@ TEST(ShadowVolume, FacingIncludesEachInstancesRotation) {
   // A tetrahedron with a horizontal top face; the second instance is
   // turned upside down, so under a light from above it shows three lit
   // faces where the first shows one.
-  auto tetra = test::meshOf({{0, 0, -1}, {1, 0, 0}, {-0.5f, 0.87f, 0}, {-0.5f, -0.87f, 0}},
-                            {{1, 2, 3}, {0, 2, 1}, {0, 3, 2}, {0, 1, 3}});
+  auto tetra = test::withNormals(
+      test::meshOf({{0, 0, -1}, {1, 0, 0}, {-0.5f, 0.87f, 0}, {-0.5f, -0.87f, 0}},
+                   {{1, 2, 3}, {0, 2, 1}, {0, 3, 2}, {0, 1, 3}}));
   ASSERT_TRUE(tetra->closed);
   Instance upright, flipped;
   flipped.matrix = eulerRotation({180, 0, 0});
@@ -136,7 +137,7 @@ TEST(ShadowVolume, FacingIncludesEachInstancesRotation) {
 }
 
 TEST(ShadowVolume, ZFailWhenTheEyeMayBeInsideTheVolume) {
-  auto cube = boxMesh({-1, -1, 2}, {1, 1, 4});
+  auto cube = test::withNormals(boxMesh({-1, -1, 2}, {1, 1, 4}));
   struct EyeCase {
     const char* what;
     KLight light;
@@ -174,14 +175,14 @@ TEST(ShadowVolume, SeveralInstancesAlwaysCountBehind) {
 TEST(ShadowVolume, LargeMeshGrowsItsBufferAsNeeded) {
   // A closed strip of 2000 boxes merged into one mesh of 24,000 faces.
   std::vector<Vec4> p;
-  std::vector<test::Corners> t;
+  std::vector<test::Triangle> t;
   for (int b = 0; b < 2000; ++b) {
     auto box = boxMesh({static_cast<float>(b) * 2, 0, 0}, {static_cast<float>(b) * 2 + 1, 1, 1});
     const int32_t base = static_cast<int32_t>(p.size());
     for (const Vertex& v : box->vertices) p.push_back(v.position);
     for (const Face& f : box->faces) t.push_back({f.v[0] + base, f.v[1] + base, f.v[2] + base});
   }
-  auto strip = test::meshOf(p, t);
+  auto strip = test::withNormals(test::meshOf(p, t));
   ShadowVolume volume;
   volume.build(*strip, localLight({2000, 0.5f, 50}));
   EXPECT_EQ(volume.end % 3, 0);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
+#include "support/audio/audio_fixtures.h"
 #include "engine/log.h"
 #include "script/music_slots.h"
 #include "script/script_host.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/bits.h"
 #include "engine/catalog.h"
 #include "engine/context.h"
 #include "engine/node.h"
@@ -12,18 +13,6 @@
 
 namespace quib::testing {
 namespace {
-
-uint32_t bitsOf(float value) {
-  uint32_t word;
-  std::memcpy(&word, &value, sizeof word);
-  return word;
-}
-
-float floatOf(uint32_t word) {
-  float value;
-  std::memcpy(&value, &word, sizeof value);
-  return value;
-}
 
 class NodeExchangeTest : public ScriptTest {
  protected:
@@ -37,7 +26,7 @@ class NodeExchangeTest : public ScriptTest {
     EXPECT_EQ(registry.at(position).name, className);
     auto node = OperatorNode::create(registry.at(position), position);
     node->script = script;
-    node->scriptEnabled = 1;
+    node->scriptEnabled = true;
     return node;
   }
 
@@ -152,7 +141,7 @@ TEST_F(NodeExchangeTest, AFileContentTextIsNilAndNotReadBack) {
   host().runNodeScript(*node, 0, &buffer);
   EXPECT_EQ(host().getText("tostring(was_nil)"), "true");
   EXPECT_EQ(buffer, "embedded bytes");
-  EXPECT_EQ(floatOf(node->currentValues[0]), 2.0f);
+  EXPECT_EQ(floatFromBits(node->currentValues[0]), 2.0f);
 }
 
 TEST_F(NodeExchangeTest, FloatsAndVectorsTravelWithSixDecimals) {
@@ -160,17 +149,17 @@ TEST_F(NodeExchangeTest, FloatsAndVectorsTravelWithSixDecimals) {
   const NodeParam* fontSize = node->findParam("FontSize");
   const NodeParam* position = node->findParam("Position");
   ASSERT_TRUE(fontSize && position);
-  node->currentValues[fontSize->slot] = bitsOf(0.1234567f);
-  node->currentValues[position->slot] = bitsOf(1.5f);
-  node->currentValues[position->slot + 1] = bitsOf(-2.0f);
-  node->currentValues[position->slot + 2] = bitsOf(3.25f);
+  node->currentValues[fontSize->slot] = bitsFromFloat(0.1234567f);
+  node->currentValues[position->slot] = bitsFromFloat(1.5f);
+  node->currentValues[position->slot + 1] = bitsFromFloat(-2.0f);
+  node->currentValues[position->slot + 2] = bitsFromFloat(3.25f);
   std::string buffer = "3D";
   host().runNodeScript(*node, 0, &buffer);
   EXPECT_EQ(host().getFloat("seen"), 0.123457f);
-  EXPECT_EQ(floatOf(node->currentValues[fontSize->slot]), static_cast<float>(0.123457 * 2));
-  EXPECT_EQ(floatOf(node->currentValues[position->slot]), 2.5f);
-  EXPECT_EQ(floatOf(node->currentValues[position->slot + 1]), -2.0f);
-  EXPECT_EQ(floatOf(node->currentValues[position->slot + 2]), 3.25f);
+  EXPECT_EQ(floatFromBits(node->currentValues[fontSize->slot]), static_cast<float>(0.123457 * 2));
+  EXPECT_EQ(floatFromBits(node->currentValues[position->slot]), 2.5f);
+  EXPECT_EQ(floatFromBits(node->currentValues[position->slot + 1]), -2.0f);
+  EXPECT_EQ(floatFromBits(node->currentValues[position->slot + 2]), 3.25f);
 }
 
 TEST_F(NodeExchangeTest, ParameterGlobalsStayVisibleToLaterChunks) {

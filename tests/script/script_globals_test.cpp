@@ -164,6 +164,16 @@ TEST_F(ScriptGlobalsTest, ALongLogLineIsLoggedWhole) {
   EXPECT_EQ(joined, std::string(9000, 'z'));
 }
 
+TEST_F(ScriptGlobalsTest, AFrameLogsAThousandLinesAndSaysHowMuchItLeftOut) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "line\n";
+  logs.clear();
+  logScriptLines(text);
+  ASSERT_EQ(logs.size(), 1001u);
+  EXPECT_EQ(logs[999], "LUA: line");
+  EXPECT_EQ(logs[1000], "LUA: (20000 more bytes of log text left out)");
+}
+
 TEST_F(ScriptGlobalsTest, PublishedTimeAndMusicStep) {
   int musicSteps = 0;
   scriptGlobals().musicSync = [&] {

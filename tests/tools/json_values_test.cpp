@@ -38,8 +38,6 @@ TEST(JsonValues, FloatsRoundTripExactly) {
   std::mt19937 random(7);
   for (int i = 0; i < 200000; ++i) {
     uint32_t bits = random();
-    float f;
-    std::memcpy(&f, &bits, 4);
     Json written = Json::parse(wordToJson(kParamFloat, bits).dump());
     ASSERT_EQ(wordFromJson(kParamFloat, written, "test"), bits) << written.dump();
   }

@@ -1,4 +1,4 @@
-#include "script/audio/audio_stream.h"
+#include "audio/audio_stream.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "script/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "script/audio/audio_stream.h"
+#include "audio/audio_stream.h"
 
 namespace quib {
 
@@ -15,8 +15,8 @@ void AudioEngine::initialise() {
   if (!output_) output_ = openAudioOutput(*this, outputRate_);
 }
 
-void AudioEngine::initialiseWithoutDevice() {
-  if (!output_) output_ = openNullAudioOutput(*this, outputRate_);
+void AudioEngine::initialiseWithoutDevice(AudioClock clock) {
+  if (!output_) output_ = openNullAudioOutput(*this, outputRate_, std::move(clock));
 }
 
 void AudioEngine::shutdown() { output_.reset(); }

@@ -1,6 +1,6 @@
-#include "script/audio/audio_service.h"
+#include "audio/audio_service.h"
 
-#include "script/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
 namespace quib {
 

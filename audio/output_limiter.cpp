@@ -1,4 +1,4 @@
-#include "script/audio/output_limiter.h"
+#include "audio/output_limiter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "script/audio/memory_decoder.h"
+#include "audio/memory_decoder.h"
 
 namespace quib {
 

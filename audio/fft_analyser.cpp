@@ -1,4 +1,4 @@
-#include "script/audio/fft_analyser.h"
+#include "audio/fft_analyser.h"
 
 #include <fftw3.h>
 

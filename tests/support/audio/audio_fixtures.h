@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "script/audio/audio_engine.h"
+#include "audio/audio_engine.h"
 
 namespace quib::test {
 

@@ -1,4 +1,4 @@
-#include "script/audio/music_file.h"
+#include "audio/music_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/audio_resampler.h"
-#include "script/audio/memory_decoder.h"
-#include "script/audio/peaking_filter.h"
-#include "script/audio/fft_analyser.h"
+#include "audio/memory_decoder.h"
+#include "audio/peaking_filter.h"
+#include "audio/fft_analyser.h"
 
 namespace quib {
 

@@ -1,4 +1,4 @@
-#include "script/audio/memory_decoder.h"
+#include "audio/memory_decoder.h"
 
 #include <sndfile.h>
 

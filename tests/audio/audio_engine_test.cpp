@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio_fixtures.h"
-#include "script/audio/audio_engine.h"
+#include "support/audio/audio_fixtures.h"
+#include "audio/audio_engine.h"
 
 namespace quib {
 namespace {
@@ -250,25 +250,23 @@ TEST_F(AudioEngineTest, BadHandlesAreIgnored) {
   EXPECT_FALSE(engine.setEqualiser(0, {}));
 }
 
-TEST_F(AudioEngineTest, NullOutputPlaysInRealTime) {
-  using Clock = std::chrono::steady_clock;
-  const auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
-  engine.initialiseWithoutDevice();
+TEST_F(AudioEngineTest, NullOutputPlaysTheTimeItsClockAdvanced) {
+  std::int64_t nanoseconds = 5'000'000'000;  // any start: only the advance counts
+  engine.initialiseWithoutDevice([&nanoseconds] { return nanoseconds; });
   EXPECT_FALSE(engine.hasDevice());
   ToneSpec tone;
   tone.seconds = 0.3;
   const StreamHandle stream = open(tone);
-  const auto beforePlay = Clock::now();
   engine.play(stream, true);
-  const auto afterPlay = Clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const double atLeast = secondsSince(afterPlay);
-  const double played = seconds(engine.position(stream), stream);
-  const double atMost = secondsSince(beforePlay);
-  EXPECT_GE(played, std::min(atLeast, 0.3) - 0.001);
-  EXPECT_LE(played, atMost + 0.001);
-  while (secondsSince(beforePlay) < 0.35) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(engine.isActive(stream));
+  EXPECT_EQ(engine.position(stream), 0u) << "no time has passed";
+  nanoseconds += 100'000'000;
+  EXPECT_EQ(engine.position(stream), static_cast<std::uint64_t>(engine.secondsToBytes(stream, 0.1)));
+  EXPECT_TRUE(engine.isActive(stream));
+  nanoseconds += 150'000'000;
+  EXPECT_DOUBLE_EQ(seconds(engine.position(stream), stream), 0.25);
+  nanoseconds += 100'000'000;
+  EXPECT_FALSE(engine.isActive(stream)) << "0.35 s played of a 0.3 s tone";
+  EXPECT_EQ(engine.position(stream), engine.length(stream));
 }
 
 TEST_F(AudioEngineTest, DummyDevicePlaysOnItsOwnThread) {
@@ -279,7 +277,11 @@ TEST_F(AudioEngineTest, DummyDevicePlaysOnItsOwnThread) {
   tone.seconds = 0.3;
   const StreamHandle stream = open(tone);
   engine.play(stream, true);
-  for (int i = 0; i < 200 && engine.isActive(stream); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The device's thread plays in real time: wait for it with a generous
+  // deadline, since a loaded machine (or a sanitizer build) may be slow.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (engine.isActive(stream) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(engine.isActive(stream));
   EXPECT_EQ(engine.position(stream), engine.length(stream));
   engine.shutdown();

@@ -1,8 +1,10 @@
-// What every filter shares: the input contract and the catalog binding.
+// What every operator with a bitmap input shares, and the filter family's
+// catalog binding.
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "bitmap/distort.h"
 #include "bitmap/filters.h"
 #include "bitmap/filters_register.h"
 #include "filters_harness.h"
@@ -12,23 +14,38 @@ namespace {
 
 using namespace filtertest;
 
-struct Named {
+// One row per operator that reads a bitmap input: the filters, the
+// distortions and Resize/Place, which keeps its own side.
+struct ContractCase {
   const char* name;
   ExecuteFn fn;
+  bool ownSide = false;  // the output has the node's Size, not the input's side
 };
 
-const Named kFilters[] = {
-    {"Blur", executeBlur},         {"BrightnessContrast", executeBrightnessContrast},
-    {"Dithering", executeDithering}, {"Bump", executeBump},
-    {"Clamp", executeClamp},       {"Colorize", executeColorize},
-    {"ColorVar", executeColorVar}, {"Diffusion", executeDiffusion},
-    {"HueSaturation", executeHueSaturation}, {"Posterize", executePosterize},
-    {"Solarize", executeSolarize}, {"ToneMap", executeToneMap},
-    {"ToNormalMap", executeToNormalMap}};
+const ContractCase kOperators[] = {
+    {"Blur", executeBlur},
+    {"BrightnessContrast", executeBrightnessContrast},
+    {"Dithering", executeDithering},
+    {"Bump", executeBump},
+    {"Clamp", executeClamp},
+    {"Colorize", executeColorize},
+    {"ColorVar", executeColorVar},
+    {"Diffusion", executeDiffusion},
+    {"HueSaturation", executeHueSaturation},
+    {"Posterize", executePosterize},
+    {"Solarize", executeSolarize},
+    {"ToneMap", executeToneMap},
+    {"ToNormalMap", executeToNormalMap},
+    {"Displacement", executeDisplacement},
+    {"SphereDistort", executeSphereDistort},
+    {"ZoomRotate", executeZoomRotate},
+    {"Twirl", executeTwirl},
+    {"ResizePlace", executeResizePlace, true},
+};
 
-class FilterContract : public ::testing::TestWithParam<Named> {};
+class InputContract : public ::testing::TestWithParam<ContractCase> {};
 
-TEST_P(FilterContract, WithoutInputTheOutputIsLeftAsItWas) {
+TEST_P(InputContract, WithoutInputTheOutputIsLeftAsItWas) {
   FilterCall call;
   call.output.allocate(4);
   call.output.clear();
@@ -39,7 +56,7 @@ TEST_P(FilterContract, WithoutInputTheOutputIsLeftAsItWas) {
 }
 
 // An input of another kind counts as an input but gives no bitmap.
-TEST_P(FilterContract, ACountedInputThatIsNoBitmapIsNotRead) {
+TEST_P(InputContract, ACountedInputThatIsNoBitmapIsNotRead) {
   FilterCall call;
   call.otherInputs = 1;
   call.output.allocate(4);
@@ -47,24 +64,32 @@ TEST_P(FilterContract, ACountedInputThatIsNoBitmapIsNotRead) {
   EXPECT_EQ(call.output.side, 4);
 }
 
-TEST_P(FilterContract, OutputTakesTheInputSideWithFiniteValues) {
+TEST_P(InputContract, OutputTakesTheInputSideWithFiniteValues) {
+  if (GetParam().ownSide) GTEST_SKIP() << "the output has the node's own side";
   FilterCall call;
-  // Typical settings for every filter at once: slot meanings differ, but
-  // each value is within every filter's authored range.
+  // Typical settings for every operator at once: slot meanings differ, but
+  // each value is within every operator's authored range.
   call.input(patternBitmap(16)).set(0, 32).set(1, 40).set(2, 32).set(3, 1);
   const Bitmap& out = call.run(GetParam().fn);
   ASSERT_EQ(out.side, 16);
   for (int i = 0; i < out.valueCount; ++i) ASSERT_TRUE(std::isfinite(out.pixels[i])) << i;
 }
 
-TEST_P(FilterContract, AnEmptyInputGivesAnEmptyOutput) {
+// Empty, or at the node's own side and cleared.
+TEST_P(InputContract, AnEmptyInputGivesAnEmptyOrClearedOutput) {
   FilterCall call;
   call.input(std::make_unique<Bitmap>());
   call.output.allocate(4);
-  EXPECT_EQ(call.run(GetParam().fn).side, 0);
+  const Bitmap& out = call.run(GetParam().fn);
+  if (!GetParam().ownSide) {
+    EXPECT_EQ(out.side, 0);
+    return;
+  }
+  EXPECT_EQ(out.side, 16);  // Size 0
+  for (int i = 0; i < out.valueCount; ++i) ASSERT_EQ(out.pixels[i], 0.0f) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FilterContract, ::testing::ValuesIn(kFilters),
+INSTANTIATE_TEST_SUITE_P(All, InputContract, ::testing::ValuesIn(kOperators),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilterRegistration, BindsEveryClassOfThisFamily) {

@@ -1,4 +1,4 @@
-#include "script/audio/peaking_filter.h"
+#include "audio/peaking_filter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "script/audio/audio_engine.h"
+#include "support/audio/audio_fixtures.h"
+#include "audio/audio_engine.h"
 
 namespace quib {
 namespace {

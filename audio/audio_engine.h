@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/audio_output.h"
-#include "script/audio/memory_decoder.h"
-#include "script/audio/output_limiter.h"
-#include "script/audio/peaking_filter.h"
-#include "script/audio/fft_analyser.h"
+#include "audio/memory_decoder.h"
+#include "audio/output_limiter.h"
+#include "audio/peaking_filter.h"
+#include "audio/fft_analyser.h"
 
 namespace quib {
 
@@ -34,7 +34,8 @@ class AudioEngine final : public AudioSource {
   // Starts sound on the default output device, or without one where none
   // exists. Later calls keep the output that runs.
   void initialise();
-  void initialiseWithoutDevice();
+  // The null output plays by the clock given (the steady clock by default).
+  void initialiseWithoutDevice(AudioClock clock = steadyAudioClock());
   // Closes the output; streams stay and stand still until render() runs.
   void shutdown();
   bool hasDevice() const;
