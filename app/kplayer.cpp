@@ -4,9 +4,11 @@
 
 #include "app/loading_screen.h"
 #include "app/operators.h"
+#include "engine/log.h"
 #include "engine/time_channels.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
+#include "platform/stop_signals.h"
 
 namespace quib {
 
@@ -28,6 +30,8 @@ void LoadingProgress::nodeAboutToExecute() {
 }
 
 void LoadingProgress::restartClock() { player_.restartClock(); }
+
+bool LoadingProgress::stopRequested() { return stopSignal() != 0; }
 
 KPlayer::KPlayer(FrameServices& frameServices) : services_(frameServices), progress_(*this) {
   timeChannels().reset();
@@ -53,6 +57,21 @@ void KPlayer::resized() {
 int KPlayer::load(const std::string& path) {
   nodeCount = loadDocument(path, catalog, document);
   return nodeCount;
+}
+
+bool KPlayer::reload(const std::string& path) {
+  std::string error;
+  std::optional<RawDocument> raw = readDocumentFile(path, catalog, error);
+  if (!raw) {
+    log("Reload refused, the last good document plays on: %s\n", error.c_str());
+    return false;
+  }
+  document.clear();
+  nodeCount = loadParsedDocument(std::move(*raw), catalog, document);
+  restartClock();
+  prepareFirstFrame();
+  log("Reloaded %s: %d nodes.\n", path.c_str(), nodeCount);
+  return true;
 }
 
 void KPlayer::prepareFirstFrame() {

@@ -22,6 +22,7 @@ class LoadingProgress : public ProgressService {
   void setTotal(int total) override;
   void nodeAboutToExecute() override;
   void restartClock() override;
+  bool stopRequested() override;  // SIGTERM or SIGINT arrived
 
  private:
   KPlayer& player_;
@@ -39,6 +40,10 @@ class KPlayer : public GLFramework {
   void resized() override;
 
   int load(const std::string& path);
+  // Loads the document again in the same window and restarts the clock. A
+  // file that no longer reads or parses leaves the playing document as it
+  // is (false, with a log line).
+  bool reload(const std::string& path);
   void restartClock() { clock.restart(); }
   float elapsed() { return clock.elapsed(); }
   void prepareFirstFrame();

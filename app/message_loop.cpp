@@ -2,6 +2,7 @@
 
 #include "app/kplayer.h"
 #include "platform/events.h"
+#include "platform/stop_signals.h"
 
 namespace quib {
 
@@ -32,6 +33,7 @@ int runMessageLoop(KPlayer& player, FrameServices& services, const LoopSettings&
   uint32_t framesRun = 0;
   if (settings.frameLimit && *settings.frameLimit == 0) return 0;
   while (true) {
+    if (const int signal = stopSignal()) return 128 + signal;
     WindowEvent event;
     if (takeEvent(event)) {
       trackMouse(event, mouse);
@@ -42,6 +44,7 @@ int runMessageLoop(KPlayer& player, FrameServices& services, const LoopSettings&
       continue;
     }
     player.frame();
+    if (settings.afterFrame) settings.afterFrame();
     ++framesRun;
     if (settings.frameLimit && framesRun >= *settings.frameLimit) return 0;
     if (player.quitRequested) break;

@@ -15,38 +15,37 @@ bool endsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-OperatorNode* findByLabel(Document& document, const std::string& label) {
+}  // namespace
+
+OperatorNode* findNodeByLabel(Document& document, const std::string& label) {
   for (auto& node : document.nodes) {
     if (node->label == label) return node.get();
   }
   return nullptr;
 }
 
-bool writeOutput(const OperatorNode& node, const NodeExport& e) {
+bool writeNodeOutput(const OperatorNode& node, const std::string& file) {
   if (const auto* bitmap = dynamic_cast<const Bitmap*>(node.output.get())) {
-    return endsWith(e.file, ".pfm") ? writeBitmapPFM(*bitmap, e.file)
-                                    : writeBitmapPNG(*bitmap, e.file);
+    return endsWith(file, ".pfm") ? writeBitmapPFM(*bitmap, file) : writeBitmapPNG(*bitmap, file);
   }
   if (const auto* texture = dynamic_cast<const KTexture*>(node.output.get())) {
-    return writeTexturePNG(*texture, e.file);
+    return writeTexturePNG(*texture, file);
   }
-  log("Export of node %s: its output is neither a bitmap nor a texture.\n", e.label.c_str());
+  log("Export of node %s: its output is neither a bitmap nor a texture.\n", node.label.c_str());
   return false;
 }
-
-}  // namespace
 
 bool exportNodes(Document& document, const std::vector<NodeExport>& exports) {
   bool allWritten = true;
   for (const NodeExport& e : exports) {
-    OperatorNode* node = findByLabel(document, e.label);
+    OperatorNode* node = findNodeByLabel(document, e.label);
     if (!node) {
       log("Export: no node is labelled %s.\n", e.label.c_str());
       allWritten = false;
       continue;
     }
     node->update();
-    allWritten = writeOutput(*node, e) && allWritten;
+    allWritten = writeNodeOutput(*node, e.file) && allWritten;
   }
   return allWritten;
 }

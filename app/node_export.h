@@ -12,4 +12,10 @@ namespace quib {
 // (each failure is logged).
 bool exportNodes(Document& document, const std::vector<NodeExport>& exports);
 
+// The first node with that label in document order, or null.
+OperatorNode* findNodeByLabel(Document& document, const std::string& label);
+// Writes a node's bitmap or texture as the exports do; false (logged) for
+// any other output.
+bool writeNodeOutput(const OperatorNode& node, const std::string& file);
+
 }  // namespace quib

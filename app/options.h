@@ -28,14 +28,28 @@ struct Options {
   std::string screenshot;
   bool log = false;
   std::vector<NodeExport> exports;
+  std::string record;       // encode the frames (and music) into this video file
+  bool profile = false;     // print the nodes' execution times at exit
+  std::string profileFile;  // ... and write them as JSON here
+  bool watch = false;       // reload the document when its file changes
+  bool showHelp = false;    // print the options and end
+  bool showVersion = false; // print the version and end
   // Millions of interpreter instructions a frame or node script may run
   // (setup scripts at load: ten times as many); the default when unset.
   std::optional<uint32_t> scriptBudget;
+  // MiB that bitmaps may hold together; half the machine's memory when unset.
+  std::optional<uint32_t> memoryLimit;
 };
+
+// One line per option, for --help.
+std::string optionsHelp();
+// "playerquib VERSION".
+std::string versionText();
 
 // Parses argv (argv[0] is the program). defaultDocument is the document
 // played without -d or a bare FILE. Nothing on a malformed command line or
-// an unknown option; nothing is printed either way.
+// an unknown option; nothing is printed either way. --help and --version
+// anywhere win over everything else.
 std::optional<Options> parseOptions(int argc, const char* const* argv,
                                     const std::string& defaultDocument);
 

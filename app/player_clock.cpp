@@ -21,6 +21,7 @@ void PlayerClock::restart() {
 }
 
 float PlayerClock::elapsed() {
+  if (heldAt_) return static_cast<float>(*heldAt_);
   if (fixedStep_) return static_cast<float>(static_cast<double>(readings_++) * *fixedStep_);
   const int64_t ticks = performanceCounter() - clockStart;
   return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(clockFrequency));

@@ -13,6 +13,8 @@ class PlayerClock {
   // Every reading after the next restart (or now) advances by step seconds.
   void setFixedStep(double step);
   void restart();
+  // Every reading from now on gives seconds (previews of one moment).
+  void holdAt(double seconds) { heldAt_ = seconds; }
   float elapsed();
 
   int64_t clockStart = 0;
@@ -20,6 +22,7 @@ class PlayerClock {
 
  private:
   std::optional<double> fixedStep_;
+  std::optional<double> heldAt_;
   int64_t readings_ = 0;
 };
 

@@ -59,4 +59,12 @@ class LiveFrameServices final : public FrameServices {
 
 std::unique_ptr<FrameServices> makeFrameServices() { return std::make_unique<LiveFrameServices>(); }
 
+MusicMixer recordingMusicMixer() {
+  // An output whose clock stands still never plays by itself, and the
+  // document's own start of the sound keeps it: the music moves only as the
+  // recording mixes it, frame by frame.
+  audioEngine().initialiseWithoutDevice([] { return int64_t{0}; });
+  return [](float* samples, int frameCount) { audioEngine().render(samples, frameCount); };
+}
+
 }  // namespace quib

@@ -76,6 +76,24 @@ class BenchWindow : public GLFramework {
   void resized() override {}
 };
 
+// A cleared frame as the idle player shows it: clear and swap, which off
+// screen waits for the frame to be done.
+void BM_ClearedFrame720x480(benchmark::State& state) {
+  preferOffscreenVideo();
+  VideoSession video;
+  BenchWindow window;
+  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  for (auto _ : state) {
+    glClearColor(0.05f, 0.05f, 0.05f, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window.swapBuffers();
+  }
+}
+BENCHMARK(BM_ClearedFrame720x480)->Unit(benchmark::kMillisecond);
+
 // One frame of the demo as the player runs it (the root re-evaluated, GL
 // finished), without the buffer swap. Reports the median frame time.
 void BM_DemoFrame720x480(benchmark::State& state) {

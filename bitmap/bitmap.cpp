@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/memory_budget.h"
+#include "engine/node.h"
 #include "engine/work_pool.h"
 
 namespace quib {
@@ -75,8 +77,17 @@ BlockCache& blockCache() {
   return cache;
 }
 
-// Storage for a side, or null (with a log line) when the side is refused or
-// the allocator fails. Sizes are computed in 64 bits.
+int64_t bytesForSide(int32_t side) { return static_cast<int64_t>(side) * side * 4 * sizeof(float); }
+
+const char* executingNodeLabel() {
+  const OperatorNode* node = executionContext().node;
+  return node ? node->label.c_str() : "(no node)";
+}
+
+// Storage for a side, or null (with a log line) when the side is refused,
+// does not fit the memory budget or the allocator fails. Sizes are
+// computed in 64 bits. The budget counts the bitmaps' storage from here to
+// releaseStorage, whether the block is new or kept.
 float* storageForSide(int32_t side) {
   if (side < 0 || side > kLargestSide) {
     log("Bitmap: side %d refused (largest is %d)", side, kLargestSide);
@@ -84,14 +95,27 @@ float* storageForSide(int32_t side) {
   }
   const int64_t count = static_cast<int64_t>(side) * side * 4;
   if (count == 0) return nullptr;
+  MemoryBudget& budget = memoryBudget();
+  const int64_t bytes = bytesForSide(side);
+  if (!budget.take(bytes)) {
+    log("Bitmap: side %d of node \"%s\" refused: %lld MiB more would pass the memory limit of %lld MiB",
+        side, executingNodeLabel(), static_cast<long long>(bytes >> 20),
+        static_cast<long long>(budget.limit() >> 20));
+    return nullptr;
+  }
   if (float* kept = blockCache().take(side)) return kept;
   float* p = allocateFloats(count);
-  if (!p) log("Bitmap: out of memory for side %d", side);
+  if (!p) {
+    budget.give(bytes);
+    log("Bitmap: out of memory for side %d", side);
+  }
   return p;
 }
 
 void releaseStorage(int32_t side, float* p) {
-  if (p && !blockCache().keep(side, p)) freeFloats(p);
+  if (!p) return;
+  memoryBudget().give(bytesForSide(side));
+  if (!blockCache().keep(side, p)) freeFloats(p);
 }
 
 }  // namespace

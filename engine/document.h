@@ -76,6 +76,9 @@ struct Document {
 // The loader: returns the node count, 0 on failure (and the document stays
 // empty, no service started). Runs the service steps through services().
 int loadDocument(const std::string& path, const OperatorRegistry& registry, Document& doc);
+// The same from a document already read and parsed (readDocumentFile): it
+// cannot fail any more, so a caller can keep what it plays until then.
+int loadParsedDocument(RawDocument&& raw, const OperatorRegistry& registry, Document& doc);
 // Builds and links the nodes of a parsed document without the service
 // steps (tools and tests).
 void buildNodes(const RawDocument& raw, const OperatorRegistry& registry, Document& doc);

@@ -130,10 +130,13 @@ int loadDocument(const std::string& path, const OperatorRegistry& registry, Docu
     log("%s", error.c_str());
     return 0;
   }
+  return loadParsedDocument(std::move(*raw), registry, doc);
+}
+
+int loadParsedDocument(RawDocument&& raw, const OperatorRegistry& registry, Document& doc) {
   Services& s = services();
-  s.loading().setTotal(static_cast<int>(raw->nodes.size()));
-  buildNodes(std::move(*raw), registry, doc);
-  raw.reset();
+  s.loading().setTotal(static_cast<int>(raw.nodes.size()));
+  buildNodes(std::move(raw), registry, doc);
 
   // The nodes exist and are linked: start the script host, reset the
   // handwriting, connect to the host, open the audio output, then run the

@@ -202,6 +202,7 @@ void OperatorNode::evaluate(int depth) {
 
 // Execute, then become valid and invalidate everything downstream.
 [[gnu::noinline]] void OperatorNode::finishEvaluation(const std::string* scriptText) {
+  if (services().loading().stopRequested()) return;  // stays invalid; the player is ending
   services().loading().nodeAboutToExecute();
   const std::string* text = scriptText ? scriptText : &baseText;
   runExecute(hasText ? text : nullptr);
@@ -302,7 +303,12 @@ void OperatorNode::runExecute(const std::string* text) {
   context.node = this;
   if (context.bitmapInputs.size() > 1 && outputKinds().equaliseBitmaps)
     outputKinds().equaliseBitmaps(context.bitmapInputs);
-  if (execute) execute(context);
+  if (execute) {
+    ProfileService* profiler = services().profiler;
+    if (profiler) profiler->beginExecute(*this);
+    execute(context);
+    if (profiler) profiler->endExecute(*this);
+  }
   // The text may be the script's copy, which dies with this evaluation.
   context.text = nullptr;
   context.node = nullptr;

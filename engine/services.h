@@ -41,6 +41,18 @@ class ProgressService {
   virtual void setTotal(int total) {}
   virtual void nodeAboutToExecute() {}  // advances the loading screen while loading
   virtual void restartClock() {}
+  // True once the player was asked to end: nodes not yet executed stay
+  // undone, so a long evaluation ends at the next node.
+  virtual bool stopRequested() { return false; }
+};
+
+// Told around every execute call, for --profile. An execute function may
+// update other nodes (cameras drawing scenes), so calls can nest.
+class ProfileService {
+ public:
+  virtual ~ProfileService() = default;
+  virtual void beginExecute(const OperatorNode& node) {}
+  virtual void endExecute(const OperatorNode& node) {}
 };
 
 struct Services {
@@ -48,6 +60,7 @@ struct Services {
   LinkService* link = nullptr;
   AudioService* audio = nullptr;
   ProgressService* progress = nullptr;
+  ProfileService* profiler = nullptr;  // none: execute calls are not timed
   int port = 4050;  // the host link's port (defaultPort)
 
   ScriptService& scripts();

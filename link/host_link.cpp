@@ -1,5 +1,6 @@
 #include "link/host_link.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/log.h"
@@ -7,7 +8,7 @@
 
 namespace quib {
 
-HostLink::HostLink() : receiveBuffer_(std::make_unique<char[]>(kReceiveSize)) {}
+HostLink::HostLink() : receiveBuffer_(std::make_unique<char[]>(kReadPiece)) {}
 
 HostLink& hostLink() {
   static HostLink link;
@@ -111,13 +112,16 @@ void HostLink::receiveMessages(const Deliver& deliver) {
   keepConnected();
   if (!connected()) return;
   flush();
-  for (int i = 0; i < kMaxReceivesPerFrame && connected(); ++i) {
-    long received = socket_.receiveSome(receiveBuffer_.get(), kReceiveSize);
+  const Clock::time_point start = Clock::now();
+  size_t read = 0;
+  while (read < kReadBytesPerFrame && connected() && Clock::now() - start < kReadTimePerFrame) {
+    long received = socket_.receiveSome(receiveBuffer_.get(), std::min(kReadPiece, kReadBytesPerFrame - read));
     if (received < 0) {
       connectionLost("the host closed the connection");
       return;
     }
     if (received == 0) return;
+    read += static_cast<size_t>(received);
     framer_.feed({receiveBuffer_.get(), static_cast<size_t>(received)}, deliver);
   }
 }

@@ -19,9 +19,14 @@ namespace quib {
 class HostLink : public HostRequests {
  public:
   static constexpr int kDefaultPort = 4050;
-  static constexpr size_t kReceiveSize = 100000;
-  static constexpr int kMaxReceivesPerFrame = 64;
   static constexpr size_t kMaxOutgoing = 1 << 20;
+  // A frame's share of the host's bytes: under a flood the frame rate holds,
+  // and what a frame leaves waits in the socket for the next one, so no
+  // message is lost. Reads come in pieces, and a frame stops early once its
+  // time share is spent.
+  static constexpr size_t kReadBytesPerFrame = 64 * 1024;
+  static constexpr size_t kReadPiece = 16 * 1024;
+  static constexpr std::chrono::milliseconds kReadTimePerFrame{4};
 
   using Clock = std::chrono::steady_clock;
   using Deliver = std::function<void(std::string_view message)>;
@@ -44,8 +49,8 @@ class HostLink : public HostRequests {
   void requestPhone(int state) override;  // states other than 1 and 2 send nothing
 
   // Once per frame: completes or retries the connection, sends what is
-  // waiting, reads everything the host has sent (bounded) and hands each
-  // complete message to deliver.
+  // waiting, reads what the host has sent (at most kReadBytesPerFrame) and
+  // hands each complete message to deliver.
   void receiveMessages(const Deliver& deliver);
 
   void setRetryInterval(std::chrono::milliseconds interval) { retryInterval_ = interval; }

@@ -1,5 +1,7 @@
 #include "platform/directory.h"
 
+#include <filesystem>
+
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -54,6 +56,27 @@ std::string executableDirectory() {
   std::string file(path, static_cast<size_t>(length));
   const size_t slash = file.rfind('/');
   return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
+std::vector<std::string> dataDirectories() {
+  std::vector<std::filesystem::path> candidates;
+  const std::string beside = executableDirectory();
+  if (!beside.empty()) {
+    candidates.emplace_back(beside);
+    candidates.push_back(std::filesystem::path(beside).parent_path() / "share" / "playerquib");
+  }
+#ifdef QUIB_INSTALL_DATADIR
+  candidates.emplace_back(QUIB_INSTALL_DATADIR);
+#endif
+  std::vector<std::string> folders;
+  for (const std::filesystem::path& candidate : candidates) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(candidate, error);
+    if (error || !std::filesystem::is_directory(folder, error)) continue;
+    if (std::find(folders.begin(), folders.end(), folder.string()) == folders.end())
+      folders.push_back(folder.string());
+  }
+  return folders;
 }
 
 }  // namespace quib

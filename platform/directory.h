@@ -22,4 +22,11 @@ std::string currentDirectory();
 // The folder holding the running executable; empty when it cannot be read.
 std::string executableDirectory();
 
+// Where the player's own files (shaders/, fonts/, examples/) may lie, most
+// specific first: beside the executable (a build tree), then the share
+// folder of an installed tree (<prefix>/share/playerquib, found from the
+// executable in <prefix>/bin, then the prefix it was built for). Only
+// folders that exist are listed.
+std::vector<std::string> dataDirectories();
+
 }  // namespace quib

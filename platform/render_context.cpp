@@ -2,11 +2,22 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/gl.h"
 
 namespace quib {
+
+namespace {
+
+bool drawsOffscreen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+}  // namespace
 
 void KRenderContext::requestPixelFormat() {
   SDL_GL_ResetAttributes();
@@ -26,18 +37,22 @@ KRenderContext::KRenderContext(SDL_Window* window) : window_(window) {
   if (!context_) {
     log("GL context creation failed: %s\n", SDL_GetError());
     window_ = nullptr;
+    return;
   }
+  finishEachFrame_ = drawsOffscreen();
 }
 
 KRenderContext::KRenderContext(KRenderContext&& other) noexcept
     : window_(std::exchange(other.window_, nullptr)),
-      context_(std::exchange(other.context_, nullptr)) {}
+      context_(std::exchange(other.context_, nullptr)),
+      finishEachFrame_(other.finishEachFrame_) {}
 
 KRenderContext& KRenderContext::operator=(KRenderContext&& other) noexcept {
   if (this != &other) {
     release();
     window_ = std::exchange(other.window_, nullptr);
     context_ = std::exchange(other.context_, nullptr);
+    finishEachFrame_ = other.finishEachFrame_;
   }
   return *this;
 }
@@ -56,7 +71,9 @@ void KRenderContext::release() {
 }
 
 void KRenderContext::swapBuffers() {
-  if (window_ && context_) SDL_GL_SwapWindow(window_);
+  if (!window_ || !context_) return;
+  SDL_GL_SwapWindow(window_);
+  if (finishEachFrame_) glFinish();
 }
 
 }  // namespace quib

@@ -20,7 +20,11 @@ class KRenderContext {
 
   bool makeCurrent();
   void release();
+  // Shows the back buffer. Off screen no display refresh paces the frames,
+  // and the driver would queue frame after frame (with their memory) and
+  // run them in bursts: there the swap waits until the frame is done.
   void swapBuffers();
+  bool finishesEachFrame() const { return finishEachFrame_; }
   bool empty() const { return context_ == nullptr; }
 
   // Sets the pixel-format attributes; call before the window is created.
@@ -29,6 +33,7 @@ class KRenderContext {
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  bool finishEachFrame_ = false;
 };
 
 }  // namespace quib

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "engine/log.h"
+#include "platform/stop_signals.h"
 #include "script/number_conversion.h"
 #include "script/script_globals.h"
 
@@ -124,6 +125,8 @@ struct ScriptHost::Impl {
 
   void count(lua_State* thread) {
     remaining -= lua_gethookcount(thread);
+    // A player asked to end (SIGTERM, SIGINT) does not wait for a long chunk.
+    if (stopSignal() != 0) remaining = 0;
     if (remaining > 0 && !stopping) {
       // A coroutine left behind by a stopped chunk looked at every step.
       if (lua_gethookcount(thread) != kHookInterval) lua_sethook(thread, countHook, LUA_MASKCOUNT, kHookInterval);
@@ -163,7 +166,9 @@ struct ScriptHost::Impl {
 
   // Logs the error on the top of the stack and pops it.
   void report(const Budgeted& run, std::int64_t instructions, std::string_view name, std::string_view text) {
-    if (run.stopped()) {
+    if (run.stopped() && stopSignal() != 0) {
+      log("LUA SCRIPT ERROR:%s stopped: the player is ending", chunkName(name, text).c_str());
+    } else if (run.stopped()) {
       log("LUA SCRIPT ERROR:%s stopped after %lld instructions, its budget", chunkName(name, text).c_str(),
           static_cast<long long>(instructions));
     } else {

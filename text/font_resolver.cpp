@@ -32,15 +32,14 @@ constexpr Substitute kSubstitutes[] = {
     {"Webdings", "DejaVu Sans", false},
 };
 
-// A "fonts" folder beside the player comes first, then one in the working
-// directory.
+// A "fonts" folder beside the player (or in its installed share folder)
+// comes first, then one in the working directory.
 std::string localFontFile(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
     return {};
   }
   std::vector<std::filesystem::path> folders;
-  const std::string beside = executableDirectory();
-  if (!beside.empty()) folders.push_back(std::filesystem::path(beside) / "fonts");
+  for (const std::string& data : dataDirectories()) folders.push_back(std::filesystem::path(data) / "fonts");
   folders.emplace_back("fonts");
   for (const std::filesystem::path& folder : folders) {
     for (const char* extension : {".ttf", ".otf", ".TTF", ".OTF"}) {

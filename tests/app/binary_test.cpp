@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/png_file.h"
 #include "support/temp_dir.h"
@@ -73,9 +76,22 @@ TEST_F(PlayerBinary, LogOptionWritesMessagesToStderrLineByLine) {
   EXPECT_EQ(r.err.back(), '\n');
 }
 
+TEST_F(PlayerBinary, SigtermEndsThePlayerAtTheNextFrame) {
+  dir.write("broken.quib", "this is no document");
+  // The player runs on until the signal; it ends as it would at a closed
+  // window (the screenshot is written), with 128 + 15.
+  const std::string command = "cd " + shellQuoted(dir.path().string()) + " && { " + shellQuoted(binary) +
+                              " --headless --screenshot out.png -w 64 -h 48 broken.quib </dev/null & " +
+                              "sleep 2; kill -TERM $!; wait $!; }";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + 15);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("out.png"))) << "it ended on its own, not by the signal";
+}
+
 TEST_F(PlayerBinary, BadCommandLinesEndSilentlyWithCode0) {
   dir.write("a.quib", "x");
-  for (const char* args : {"--help", "-w", "-w wide a.quib", "--frames", "--unknown a.quib"}) {
+  for (const char* args : {"-w", "-w wide a.quib", "--frames", "--unknown a.quib", "-?"}) {
     const ProcessRun r = run(args);
     EXPECT_EQ(r.exitCode, 0) << args;
     EXPECT_EQ(r.out + r.err, "") << args;
@@ -106,6 +122,65 @@ TEST_F(PlayerBinary, PlaysTheFirstDocumentOfTheFolderAndExportsANode) {
   EXPECT_EQ(image.at(3, 5)[2], 0x99);
   EXPECT_EQ(image.at(3, 5)[3], 255);
   EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
+}
+
+TEST_F(PlayerBinary, HelpListsEveryOptionOnALineAndVersionNamesTheVersion) {
+  const ProcessRun help = run("-w 10 --help --unknown");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--demofile", "--height", "--headless", "--frames", "--record",
+                             "--profile", "--watch", "--version", "--export-node"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const ProcessRun version = run("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("playerquib ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.back(), '\n');
+}
+
+TEST_F(PlayerBinary, ProfileListsTheNodesWithTimesWithinTheFrames) {
+  test::writeFillDocument(dir, 0xFF336699, "");
+  const ProcessRun r = run("--headless --frames 6 --fixed-step 0.04 --profile profile.json fill.quib");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("fill"), std::string::npos) << r.err;
+  const nlohmann::json profile = nlohmann::json::parse(readFile(dir.file("profile.json")));
+  EXPECT_EQ(profile["frames"], 5);  // the first frame counts with the load
+  double sum = 0;
+  bool sawFill = false;
+  for (const auto& node : profile["nodes"]) {
+    EXPECT_GE(node["seconds"].get<double>(), 0.0);
+    EXPECT_GE(node["loadSeconds"].get<double>(), 0.0);
+    sum += node["seconds"].get<double>();
+    if (node["label"] == "fill") {
+      sawFill = true;
+      EXPECT_EQ(node["class"], "Fill");
+      EXPECT_EQ(node["loadExecutions"], 1);
+    }
+  }
+  EXPECT_TRUE(sawFill);
+  EXPECT_LE(sum, profile["frameSeconds"].get<double>());
+}
+
+TEST_F(PlayerBinary, WatchReloadsTheRewrittenDocumentInTheSameWindow) {
+  // Each frame takes at least 10 ms, so 300 frames outlast the rewrite.
+  const std::string slowFrames = "local t = os.clock() while os.clock() - t < 0.01 do end";
+  test::writeFillDocument(dir, 0xFF112233, slowFrames);
+  const std::string command = "cd " + shellQuoted(dir.path().string()) +
+                              " && (env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(binary) +
+                              " --headless --log --watch --frames 300 --export-node fill=fill.png"
+                              " fill.quib 2>err.txt; echo $? >done.txt) &";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_FALSE(std::filesystem::exists(dir.file("done.txt"))) << "the player ended too soon";
+  test::writeFillDocument(dir, 0xFF445566, slowFrames);
+  for (int i = 0; i < 600 && !std::filesystem::exists(dir.file("done.txt")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::exists(dir.file("done.txt")));
+  EXPECT_NE(readFile(dir.file("err.txt")).find("Reloaded"), std::string::npos);
+  const RgbaImage image = readPNG(dir.file("fill.png"));
+  ASSERT_EQ(image.width, 16);
+  EXPECT_EQ(image.at(3, 5)[0], 0x44);
+  EXPECT_EQ(image.at(3, 5)[1], 0x55);
+  EXPECT_EQ(image.at(3, 5)[2], 0x66);
 }
 
 }  // namespace

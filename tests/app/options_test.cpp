@@ -30,6 +30,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_FALSE(o->log);
   EXPECT_TRUE(o->exports.empty());
   EXPECT_FALSE(o->scriptBudget);
+  EXPECT_FALSE(o->memoryLimit);
 }
 
 TEST(Options, EveryOriginalOptionShortAndLong) {
@@ -53,7 +54,7 @@ TEST(Options, EveryAdditionalOption) {
   const std::optional<Options> o =
       parse({"--headless", "--frames", "3", "--fixed-step", "0.04", "--screenshot", "s.png",
              "--log", "--export-node", "tex=t.png", "--export-node", "bmp=b.pfm",
-             "--script-budget", "250", "doc.quib"});
+             "--script-budget", "250", "--memory-limit", "3000", "doc.quib"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   ASSERT_TRUE(o->frames);
@@ -70,6 +71,8 @@ TEST(Options, EveryAdditionalOption) {
   EXPECT_EQ(o->documentPath, "doc.quib");
   ASSERT_TRUE(o->scriptBudget);
   EXPECT_EQ(*o->scriptBudget, 250u);
+  ASSERT_TRUE(o->memoryLimit);
+  EXPECT_EQ(*o->memoryLimit, 3000u);
 }
 
 TEST(Options, DemofileWinsOverABareFile) {
@@ -91,8 +94,8 @@ TEST(Options, MalformedCommandLinesAreRefused) {
       {"-w", "wide"},              // not a number
       {"-w", "12px"},              // trailing junk
       {"-p"},                      // missing value
-      {"--help"},                  // unknown option (no automatic help)
-      {"--version"},               // nor version
+      {"--helpme"},                // unknown long option
+      {"-v"},                      // no short version switch
       {"-z"},                      // unknown short flag
       {"-f", "-f"},                // a switch given twice
       {"-w", "1", "-w", "2"},      // a value given twice
@@ -105,12 +108,62 @@ TEST(Options, MalformedCommandLinesAreRefused) {
       {"--export-node", "label="},
       {"--script-budget", "0"},    // no script could run at all
       {"--script-budget", "-5"},
+      {"--memory-limit", "0"},
+      {"--memory-limit", "-1"},
   };
   for (const auto& args : bad) {
     std::string joined;
     for (const char* a : args) joined += std::string(a) + " ";
     EXPECT_FALSE(parse(args)) << joined;
   }
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST(Options, AuthorsOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    bool profile;
+    std::string profileFile, document, record;
+    bool watch;
+  };
+  const Case cases[] = {
+      {{"--profile", "doc.quib"}, true, "", "doc.quib", "", false},
+      {{"--profile", "p.json", "doc.quib"}, true, "p.json", "doc.quib", "", false},
+      {{"doc.quib", "--profile=p.json"}, true, "p.json", "doc.quib", "", false},
+      {{"--record", "out.mp4", "--watch", "doc.quib"}, false, "", "doc.quib", "out.mp4", true},
+      {{"doc.quib", "--profile"}, true, "", "doc.quib", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Options> o = parse(c.args);
+    ASSERT_TRUE(o) << c.args[0];
+    EXPECT_EQ(o->profile, c.profile) << c.args[0];
+    EXPECT_EQ(o->profileFile, c.profileFile) << c.args[0];
+    EXPECT_EQ(o->documentPath, c.document) << c.args[0];
+    EXPECT_EQ(o->record, c.record) << c.args[0];
+    EXPECT_EQ(o->watch, c.watch) << c.args[0];
+  }
+  EXPECT_FALSE(parse({"--record"}));
+  EXPECT_FALSE(parse({"--profile="}));
+  EXPECT_FALSE(parse({"--watch=1"}));
+}
+
+TEST(Options, HelpAndVersionWinOverEverythingElse) {
+  const std::optional<Options> help = parse({"--unknown", "--help"});
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->showHelp);
+  const std::optional<Options> version = parse({"-w", "x", "--version"});
+  ASSERT_TRUE(version);
+  EXPECT_TRUE(version->showVersion);
+  // -h keeps its meaning: the height.
+  const std::optional<Options> height = parse({"-h", "300"});
+  ASSERT_TRUE(height);
+  EXPECT_FALSE(height->showHelp);
+  EXPECT_EQ(height->height, 300u);
 }
 
 }  // namespace

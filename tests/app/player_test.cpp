@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/services.h"
 #include "platform/events.h"
 #include "platform/framebuffer.h"
+#include "platform/stop_signals.h"
 #include "support/gl_fixture.h"
 #include "support/temp_dir.h"
 #include "test_documents.h"
@@ -49,7 +51,7 @@ class Player : public ::testing::Test {
     test::ensureGLContext();
   }
   int loop(std::optional<uint32_t> frames = std::nullopt) {
-    return runMessageLoop(*player, services, {720, 480, frames});
+    return runMessageLoop(*player, services, {720, 480, frames, {}});
   }
   WindowEvent event(EventKind kind) {
     WindowEvent e;
@@ -162,6 +164,40 @@ TEST_F(Player, DocumentFramesRunTheirStepsInOrderOnTheFixedClock) {
   EXPECT_EQ(services.calls, expected);
   EXPECT_TRUE(player->document.root->valid);  // the root was updated
   EXPECT_NE(player->document.root->output, nullptr);
+}
+
+class StopSignals : public Player {
+ protected:
+  void SetUp() override {
+    Player::SetUp();
+    installStopSignals();
+  }
+  void TearDown() override {
+    clearStopSignal();
+    Player::TearDown();
+  }
+};
+
+TEST_F(StopSignals, EndTheLoopBeforeTheNextFrameWith128PlusTheSignal) {
+  int frames = 0;
+  player->beforeSwap = [&] { ++frames; };
+  for (int signal : {SIGTERM, SIGINT}) {
+    clearStopSignal();
+    std::raise(signal);  // the process goes on: the handler only records it
+    EXPECT_EQ(stopSignal(), signal);
+    EXPECT_EQ(loop(5), 128 + signal);
+  }
+  EXPECT_EQ(frames, 0);
+}
+
+TEST_F(StopSignals, EndAnEvaluationAtTheNextNode) {
+  test::TempDir dir;
+  ASSERT_EQ(player->load(test::writeFillDocument(dir)), 1);
+  player->prepareFirstFrame();
+  std::raise(SIGTERM);
+  player->frame();
+  EXPECT_FALSE(player->document.root->valid) << "the node was not executed";
+  EXPECT_EQ(player->document.root->output, nullptr);
 }
 
 }  // namespace

@@ -243,6 +243,39 @@ TEST_F(HostLinkTest, AHostStartedAfterThePlayerIsReached) {
   EXPECT_EQ(hostReads(host, 6), "HELLO*");
 }
 
+TEST_F(HostLinkTest, AFloodIsReadABoundedShareAFrameAndNothingIsLost) {
+  TestHost host;
+  ASSERT_TRUE(host.listen());
+  connectPlayer(host.port());
+  ASSERT_TRUE(accept(host));
+  // add_msg checks the order itself and counts each frame's bytes.
+  scriptHost().run(
+      "count, wrong, frame_bytes = 0, 0, 0 "
+      "function add_msg(m) count = count + 1 frame_bytes = frame_bytes + #m "
+      "if m ~= 'DEST[0201]SRC[0781]MSG[N]PARAM[P1[' .. count .. ']]*' then wrong = wrong + 1 end end");
+  constexpr int kMessages = 40000;  // about 1.6 MB
+  std::string flood;
+  for (int i = 1; i <= kMessages; ++i) flood += "DEST[0201]SRC[0781]MSG[N]PARAM[P1[" + std::to_string(i) + "]]*\0"s;
+  const size_t longest = 42;
+
+  std::string_view unsent = flood;
+  int framesRun = 0;
+  auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (scriptHost().getNumber("count") < kMessages && std::chrono::steady_clock::now() < deadline) {
+    long sent = unsent.empty() ? 0 : host.client.sendSome(unsent);
+    ASSERT_GE(sent, 0);
+    unsent.remove_prefix(static_cast<size_t>(sent));
+    receiveHostMessages();  // a frame's first step
+    const int bytes = scriptHost().getNumber("frame_bytes");
+    scriptHost().run("frame_bytes = 0");
+    ASSERT_LE(static_cast<size_t>(bytes), HostLink::kReadBytesPerFrame + longest) << "frame " << framesRun;
+    ++framesRun;
+  }
+  EXPECT_EQ(scriptHost().getNumber("count"), kMessages);
+  EXPECT_EQ(scriptHost().getNumber("wrong"), 0);
+  EXPECT_GE(framesRun, static_cast<int>(flood.size() / HostLink::kReadBytesPerFrame)) << "the flood took several frames";
+}
+
 TEST_F(HostLinkTest, AnInvalidPortIsLoggedAndNeverConnects) {
   connectPlayer(0);
   frame();

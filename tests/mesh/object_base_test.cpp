@@ -1,5 +1,6 @@
 // The object base: copy masks, CopyInputs, transforms and bounds.
 #include <cmath>
+#include <cstring>
 
 #include "material/kmaterial.h"
 #include "material/kshader.h"

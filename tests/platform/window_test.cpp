@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/events.h"
@@ -55,6 +57,15 @@ TEST_F(Window, CreatesTheClientSizeAndEntersTheWindowMap) {
   window.release();
   EXPECT_FALSE(window.hasWindow());
   EXPECT_EQ(frameworkForWindow(id), nullptr);
+}
+
+TEST_F(Window, OffScreenEachSwapWaitsForItsFrame) {
+  RecordingWindow window;
+  ASSERT_TRUE(window.create("test", 0, 0, 64, 48, 32, 60, false));
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "offscreen") GTEST_SKIP() << "not the off-screen driver";
+  EXPECT_TRUE(window.renderContext.finishesEachFrame());
+  window.swapBuffers();
 }
 
 TEST_F(Window, FailedInitialisationUndoesEverything) {

@@ -1,12 +1,14 @@
 // Documents whose scripts attack the player: every access to script state
 // from C++ must survive their errors, and every chunk must end within its
 // instruction budget. The player logs and plays on.
+#include <csignal>
 #include <memory>
 #include <string>
 
 #include "audio/audio_engine.h"
 #include "engine/catalog.h"
 #include "engine/node.h"
+#include "platform/stop_signals.h"
 #include "script/handwriting_points.h"
 #include "script/music_slots.h"
 #include "script_fixture.h"
@@ -36,6 +38,8 @@ for i = 1, 4 do music[i] = {cmd = 0, status = 1, fft = {}} end
 g_time_current, g_time_update_current = {1}, {1}
 function add_msg(text) last_message = text end
 )";
+
+constexpr const char* kForeverLoop = "while true do end";
 
 class ScriptFrames : public ScriptTest {
  protected:
@@ -146,7 +150,7 @@ class BudgetTest : public ScriptFrames, public ::testing::WithParamInterface<Hos
   }
 };
 
-constexpr const char* kForever = "while true do end";
+constexpr const char* kForever = kForeverLoop;
 
 const HostileCase kEndlessCases[] = {
     {"FrameScript", "", kForever, "", "frame script stopped after 1000000 instructions"},
@@ -187,6 +191,16 @@ TEST_F(BudgetTest, WorkWithinTheBudgetsRunsToItsEnd) {
   playFrames(1, "local s = 0 for i = 1, 300000 do s = s + i end frame_sum = s", "");
   EXPECT_EQ(host().getFloat("frame_sum"), 45000150000.0f);
   EXPECT_FALSE(logged("stopped after"));
+}
+
+TEST_F(ScriptFrames, AStopSignalEndsARunningChunkWithoutWaitingForItsBudget) {
+  installStopSignals();
+  host().setBudget(ScriptBudget::fromMillions(1'000'000));  // hours of work
+  std::raise(SIGTERM);
+  host().runSetupScript(kForeverLoop, 1);
+  clearStopSignal();
+  EXPECT_TRUE(logged("setup script 1 stopped: the player is ending"));
+  EXPECT_TRUE(stillAnswers());
 }
 
 TEST(ScriptBudgetDefaults, SetupScriptsMayRunTenTimesAsLongAsAFrame) {
