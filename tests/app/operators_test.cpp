@@ -15,10 +15,6 @@ namespace quib {
 namespace {
 
 const std::set<std::string> kFamiliesStillToBuild = {
-    // video
-    "Load AVI",
-    // particles
-    "Particles",
 };
 
 TEST(OperatorRegistration, EveryFamilyNamesOnlyCatalogClasses) {
