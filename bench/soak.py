@@ -68,13 +68,15 @@ def soak_demo(build, frames):
     return ok
 
 
-# Counts the host's messages in the script and logs the count every frame:
-# the log lines' arrival times give the frame gaps, the last count the total.
+# Counts the host's messages in the script and logs the count and the
+# player's clock every frame: the clock gives the frame gaps (free of this
+# tool's own scheduling), the last count the total delivered.
 LINK_DOCUMENT = {
     "nodes": [{"label": "bg", "class": "Fill"}],
     "root": 0,
-    "setupScript1": "soak_count = 0 function add_msg(text) soak_count = soak_count + 1 end",
-    "frameScript": "g_log = \"soak \" .. soak_count",
+    "setupScript1": "soak_count = 0 function add_msg(text) soak_count = soak_count + 1 end "
+                    "function ResetTimeUpadtedFlags() end",
+    "frameScript": "g_log = string.format(\"soak %d %.4f\", soak_count, quibtime)",
 }
 
 
@@ -127,27 +129,27 @@ def soak_link(build, seconds, rate):
     sender = threading.Thread(target=flood, args=(server, rate, seconds, stats))
     sender.start()
     times, counts = [], []
-    pattern = re.compile(rb"soak (\d+)")
-    stop = time.monotonic() + seconds + 2.0  # the last messages still arrive
+    pattern = re.compile(rb"soak (\d+) ([0-9.]+)")
 
     def read_log():
         for line in player.stderr:
             m = pattern.search(line)
             if m:
-                times.append(time.monotonic())
+                times.append(float(m.group(2)))
                 counts.append(int(m.group(1)))
 
     reader = threading.Thread(target=read_log, daemon=True)
     reader.start()
     sender.join()
-    while time.monotonic() < stop:
-        time.sleep(0.1)
+    time.sleep(2.0)  # the last messages still arrive
     player.terminate()
     player.wait(timeout=30)
     reader.join(timeout=5)
     server.close()
-    # The first second is the load; gaps count from there.
-    steady = [t for t in times if t > times[0] + 1.0] if times else []
+    # Gaps count from the end of the first second (the load) to the last
+    # message delivered (the end of the flood).
+    flood_end = counts.index(counts[-1]) + 1 if counts else 0
+    steady = [t for t in times[:flood_end] if t > times[0] + 1.0]
     gaps = [b - a for a, b in zip(steady, steady[1:])]
     longest = max(gaps) if gaps else float("inf")
     delivered = counts[-1] if counts else 0
