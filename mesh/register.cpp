@@ -3,6 +3,7 @@
 #include "engine/catalog.h"
 #include "engine/log.h"
 #include "engine/output.h"
+#include "mesh/modifier_operators.h"
 #include "mesh/object_list.h"
 #include "mesh/operators.h"
 
@@ -19,6 +20,25 @@ constexpr OperatorBinding kMeshOperators[] = {
     {"Load PDB", executeNothing},  // the catalog gives it no work in the player
     {"Merge", executeMerge},
     {"Clone", executeClone},
+    {"Vertex Noize", executeVertexNoize},
+    {"Smooth", executeSmooth},
+    {"Twist", executeTwist},
+    {"Bend", executeBend},
+    {"Taper", executeTaper},
+    {"Mirror", executeMirror},
+    {"Displace", executeDisplace},
+    {"Transform", executeTransform},
+    {"Set Transform", executeSetTransform},
+    {"Set Transform2", executeSetTransform2},
+    {"NullTransform", executeNullTransform},
+    {"Shake", executeShake},
+    {"Collapse", executeCollapse},
+    {"UVW", executeUVW},
+    {"NullUV", executeNullUV},
+    {"Subdiv", executeSubdiv},
+    {"Reduction", executeReduction},
+    // A bitmap-kind class: it draws the layouts of object lists.
+    {"UV", executeUVLayout},
 };
 
 }  // namespace

@@ -53,6 +53,19 @@ constexpr NamedSlot kMeshSlots[] = {
     {"Material", "Wireframe", Material::kWireframe},
     {"Material", "AlphaTest", Material::kAlphaTest},
     {"Material", "Treshhold", Material::kTreshhold},
+    {"Shader", "Shader", Shader::kShader},
+    {"Shader", "Ambient", Shader::kAmbient},
+    {"Shader", "Diffuse", Shader::kDiffuse},
+    {"Shader", "Specular", Shader::kSpecular},
+    {"Shader", "SpecularExponent", Shader::kSpecularExponent},
+    {"Shader", "Param", Shader::kParam},
+    {"Shader", "Blend", Shader::kBlend},
+    {"Shader", "DepthTest", Shader::kDepthTest},
+    {"Shader", "DepthWrite", Shader::kDepthWrite},
+    {"Shader", "Culling", Shader::kCulling},
+    {"Shader", "Wireframe", Shader::kWireframe},
+    {"Shader", "AlphaTest", Shader::kAlphaTest},
+    {"Shader", "Treshhold", Shader::kTreshhold},
 };
 
 }  // namespace

@@ -35,6 +35,11 @@ inline constexpr int kAmbient = 0, kDiffuse = 1, kSpecular = 2, kSpecularExponen
                      kDepthWrite = 8, kCulling = 9, kWireframe = 10, kAlphaTest = 11,
                      kTreshhold = 12;
 }
+namespace Shader {
+inline constexpr int kShader = 0, kAmbient = 1, kDiffuse = 2, kSpecular = 3, kSpecularExponent = 4,
+                     kParam = 5, kBlend = 8, kDepthTest = 9, kDepthWrite = 10, kCulling = 11,
+                     kWireframe = 12, kAlphaTest = 13, kTreshhold = 14;
+}
 }  // namespace slots
 
 // Every constant above with its catalog names.

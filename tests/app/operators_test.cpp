@@ -15,15 +15,10 @@ namespace quib {
 namespace {
 
 const std::set<std::string> kFamiliesStillToBuild = {
-    // render surfaces, post-processing, video
-    "GL2Bitmap", "Resize", "Offscreen Camera", "Load AVI", "PP BRCR", "PP Blur",
-    "PP EdgeDetect", "PP HSI", "PP Posterize", "PP Sharpen", "PP Displace", "Gen Perlin",
-    // UV mapping, mesh modifiers, subdivision, particles
-    "UV", "UVW", "NullUV", "Bend", "Collapse", "Displace", "Mirror", "NullTransform", "Shake",
-    "Set Transform", "Set Transform2", "Smooth", "Taper", "Transform", "Twist", "Vertex Noize",
-    "Subdiv", "Reduction", "Particles",
-    // shaders, overlays and line art
-    "Shader", "ShaderMaterial", "Overlay", "Lines",
+    // video
+    "Load AVI",
+    // particles
+    "Particles",
 };
 
 TEST(OperatorRegistration, EveryFamilyNamesOnlyCatalogClasses) {
