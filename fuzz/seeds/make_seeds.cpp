@@ -167,6 +167,22 @@ std::string modelFile(bool animated, bool uv) {
   return b.data;
 }
 
+// The transform path target reads the frame (float) ahead of the file.
+std::string transformPath(float frame, bool animated) {
+  Bytes b;
+  b.f32(frame).i32(animated).i32(4).i32(1).i32(3).zeros(4).matrix(-1);
+  if (animated)
+    for (int k = 1; k <= 3; ++k) b.matrix(static_cast<float>(k));
+  return b.data;
+}
+
+std::string nullTransform(float frame) {
+  Bytes b;
+  b.f32(frame).i32(3 * 48);
+  for (int k = 0; k < 3; ++k) b.matrix(static_cast<float>(k));
+  return b.data;
+}
+
 std::string exchange(uint8_t classPosition, const std::string& text) {
   Bytes b;
   b.data = std::string(1, static_cast<char>(classPosition));
@@ -195,6 +211,9 @@ int main(int argc, char** argv) {
   put(dir, "audio", "float.aiff", sound(dir, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 3));
   put(dir, "camera_path", "still", cameraPath(0, 0, 0).data);
   put(dir, "camera_path", "keys", cameraPath(1, 2, 5).data);
+  put(dir, "transform_path", "still", transformPath(0, false));
+  put(dir, "transform_path", "animated", transformPath(2.5f, true));
+  put(dir, "transform_path", "null", nullTransform(1.5f));
   put(dir, "mesh", "record", meshRecord());
   put(dir, "mesh", "model", modelFile(false, true));
   put(dir, "mesh", "animated", modelFile(true, false));
