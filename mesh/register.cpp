@@ -6,6 +6,7 @@
 #include "mesh/modifier_operators.h"
 #include "mesh/object_list.h"
 #include "mesh/operators.h"
+#include "mesh/particles.h"
 
 namespace quib {
 
@@ -39,6 +40,7 @@ constexpr OperatorBinding kMeshOperators[] = {
     {"Reduction", executeReduction},
     // A bitmap-kind class: it draws the layouts of object lists.
     {"UV", executeUVLayout},
+    {"Particles", executeParticles},
 };
 
 }  // namespace

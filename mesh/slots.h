@@ -23,6 +23,9 @@ namespace Clone {
 inline constexpr int kCount = 0, kPosition = 1, kRotation = 4, kScale = 7, kNoise = 10,
                      kDistribution = 11, kScaleUniformness = 12;
 }
+namespace Particles {
+inline constexpr int kCount = 0, kPointSize = 1, kSlot = 2, kAnimate = 3;
+}
 namespace MeshOptions {
 inline constexpr int kSmoothingAngle = 0, kReceiveShadow = 1, kCastShadow = 2, kSide = 3,
                      kOcclusionQuery = 4, kPolygonOffset = 5, kPolygonOffsetMultiplier = 6,
