@@ -15,6 +15,8 @@
 #include <png.h>
 #include <sndfile.h>
 
+#include "gpu/video_encode.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,6 +185,21 @@ std::string nullTransform(float frame) {
   return b.data;
 }
 
+// A few frames of a small clip, by the player's own encoder wrapper.
+std::string video(const std::string& codec, int32_t frames) {
+  quib::VideoEncodeSettings settings;
+  settings.codec = codec;
+  settings.width = 16;
+  settings.height = 8;
+  settings.frameCount = frames;
+  settings.keyframeInterval = 2;
+  std::string why;
+  return quib::encodeVideo(settings, [](int32_t frame, uint8_t* rgb, int32_t stride) {
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 16 * 3; ++x) rgb[y * stride + x] = static_cast<uint8_t>(frame * 40 + x * 5 + y);
+  }, why);
+}
+
 std::string exchange(uint8_t classPosition, const std::string& text) {
   Bytes b;
   b.data = std::string(1, static_cast<char>(classPosition));
@@ -214,6 +231,8 @@ int main(int argc, char** argv) {
   put(dir, "transform_path", "still", transformPath(0, false));
   put(dir, "transform_path", "animated", transformPath(2.5f, true));
   put(dir, "transform_path", "null", nullTransform(1.5f));
+  put(dir, "video", "mpeg4.avi", video("mpeg4", 4));
+  put(dir, "video", "mjpeg.avi", video("mjpeg", 3));
   put(dir, "mesh", "record", meshRecord());
   put(dir, "mesh", "model", modelFile(false, true));
   put(dir, "mesh", "animated", modelFile(true, false));
