@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bitmap/bitmap.h"
@@ -12,6 +13,7 @@
 #include "engine/bits.h"
 #include "engine/catalog.h"
 #include "engine/context.h"
+#include "engine/work_pool.h"
 
 namespace quib {
 namespace {
@@ -67,20 +69,24 @@ void BM_Memset(benchmark::State& state) {
 }
 
 // A memset of a buffer allocated afresh each time, as every generator's
-// output is: the first touch of new pages is part of the cost.
+// output was before bitmaps kept their storage: the first touch of new
+// pages is part of the cost.
 void BM_MemsetFresh(benchmark::State& state) {
-  Bitmap b;
+  const size_t count = static_cast<size_t>(state.range(0)) * state.range(0) * 4;
   for (auto _ : state) {
-    b.allocate(static_cast<int32_t>(state.range(0)));
-    std::memset(b.pixels, 0, static_cast<size_t>(b.valueCount) * sizeof(float));
+    std::unique_ptr<float[]> fresh(new float[count]);
+    std::memset(fresh.get(), 0, count * sizeof(float));
+    benchmark::DoNotOptimize(fresh.get());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
 }
 
-// Fill reallocates like every generator; the memset above uses a buffer
-// allocated once, so the comparison is against the bare store bandwidth.
+// Fill run again on its node's output, which keeps its storage; second
+// argument: the most bands (1: one core, 0: all). BM_MemsetFresh is what a
+// new block for every run costs.
 void BM_Fill(benchmark::State& state) {
+  setBandLimit(static_cast<int>(state.range(1)));
   Call c;
   c.set(Fill::kColor, static_cast<int32_t>(0xFF336699u));
   runGenerator(state, executeFill, c);
@@ -184,7 +190,7 @@ void BM_Cellular(benchmark::State& state) {
 #define SIDES ->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Memset) SIDES->Arg(2048)->Arg(4096);
 BENCHMARK(BM_MemsetFresh) SIDES->Arg(2048)->Arg(4096);
-BENCHMARK(BM_Fill) SIDES->Arg(2048)->Arg(4096);
+BENCHMARK(BM_Fill)->ArgsProduct({{512, 1024, 2048, 4096}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checker) SIDES;
 BENCHMARK(BM_Circle) SIDES;
 BENCHMARK(BM_Rectangle) SIDES;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "engine/work_pool.h"
 #include "gpu/float_to_unorm8.h"
 #include "gpu/ktexture.h"
 #include "platform/gl.h"
@@ -71,7 +72,9 @@ void BM_Upload2DFloatWithMipmaps(benchmark::State& state) {
 }
 BENCHMARK(BM_Upload2DFloatWithMipmaps)->Unit(benchmark::kMillisecond);
 
+// Argument: the most bands the conversion may use (1: one core, 0: all).
 void BM_Upload2DFloat(benchmark::State& state) {
+  setBandLimit(static_cast<int>(state.range(0)));
   if (!glContext()) return state.SkipWithError("no GL context");
   auto bitmap = testBitmap();
   KTexture texture;
@@ -80,7 +83,7 @@ void BM_Upload2DFloat(benchmark::State& state) {
     glFinish();
   }
 }
-BENCHMARK(BM_Upload2DFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload2DFloat)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void uploadReadyBytes(benchmark::State& state, bool mipmap) {
   if (!glContext()) return state.SkipWithError("no GL context");

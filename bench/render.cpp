@@ -17,6 +17,7 @@
 #include "engine/catalog.h"
 #include "engine/document.h"
 #include "engine/node.h"
+#include "engine/work_pool.h"
 #include "mesh/kobject.h"
 #include "mesh/object_list.h"
 #include "mesh/shadow_volume.h"
@@ -296,7 +297,9 @@ BENCHMARK(BM_ShadowedClones720x480)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 // The demo's first evaluation after loading, as the player's first frame
 // runs it: every generator, filter and upload once. The load is not timed.
+// Argument: the most bands (1: one core, 0: all).
 void BM_DemoFirstEvaluation(benchmark::State& state) {
+  setBandLimit(static_cast<int>(state.range(0)));
   preferOffscreenVideo();
   VideoSession video;
   BenchWindow window;
@@ -326,7 +329,7 @@ void BM_DemoFirstEvaluation(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DemoFirstEvaluation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DemoFirstEvaluation)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quib

@@ -38,11 +38,6 @@ class BlockCache {
   static constexpr int32_t kSmallestSide = 256, kLargestSide = 2048;
   static constexpr int kPerSide = 4;
 
-  ~BlockCache() {
-    for (auto& blocks : bySide_)
-      for (float* p : blocks) freeFloats(p);
-  }
-
   float* take(int32_t side) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<float*>* blocks = blocksOf(side);
@@ -72,9 +67,11 @@ class BlockCache {
   std::array<std::vector<float*>, 4> bySide_;
 };
 
+// Never destroyed: bitmaps held by other statics are released at exit,
+// in whatever order, and their blocks stay reachable from here.
 BlockCache& blockCache() {
-  static BlockCache cache;
-  return cache;
+  static BlockCache* cache = new BlockCache;
+  return *cache;
 }
 
 int64_t bytesForSide(int32_t side) { return static_cast<int64_t>(side) * side * 4 * sizeof(float); }

@@ -1,8 +1,9 @@
 // Process-wide state of the texture subsystem: device limits read once from
-// the GL context, and the eye position of the camera that drew last (cube
-// maps turn their reflection with it).
+// the GL context, the eye position of the camera that drew last (cube maps
+// turn their reflection with it), and the buffer float uploads convert into.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/vecmath.h"
 
@@ -12,6 +13,9 @@ struct GpuState {
   float maxAnisotropy = -1.0f;  // queried while negative
   int32_t maxTextureSize = 0;   // queried while 0
   Vec3 currentEyePosition;      // published by the cameras
+  // The bytes of the last float upload, kept for the next one: a new block
+  // would cost a page fault per 4 KB at every upload. Up to 16 MB.
+  std::vector<uint8_t> uploadBytes;
 
   // Reads the limits still unknown, when a GL context is current.
   void queryLimits();

@@ -1,6 +1,7 @@
 // Uploads of bitmaps and decoded images into new GL textures.
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/work_pool.h"
@@ -44,16 +45,27 @@ void setSampling(GLenum target, const UploadSettings& s) {
 // Float images are converted here, flipped in the same pass, and sent in
 // one call: GL's own conversion of float rows is many times slower. The
 // bytes are the ones GL would store (clamped, rounded to nearest).
-std::unique_ptr<uint8_t[]> floatImageAsBytesBottomUp(const float* src, int32_t w, int32_t h,
-                                                      GLenum format) {
+// Large images get a block of their own (in `large`), the others the kept
+// buffer.
+const uint8_t* floatImageAsBytesBottomUp(const float* src, int32_t w, int32_t h, GLenum format,
+                                         std::unique_ptr<uint8_t[]>& large) {
+  constexpr int64_t kKeptBytes = int64_t{16} << 20;
   const int64_t rowValues = rowBytes(format, GL_UNSIGNED_BYTE, w);
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[rowValues * h]);
-  uint8_t* out = bytes.get();
+  const int64_t total = rowValues * h;
+  uint8_t* out = nullptr;
+  if (total <= kKeptBytes) {
+    std::vector<uint8_t>& kept = gpuState().uploadBytes;
+    if (static_cast<int64_t>(kept.size()) < total) kept.resize(static_cast<size_t>(total));
+    out = kept.data();
+  } else {
+    large.reset(new uint8_t[total]);
+    out = large.get();
+  }
   forRowBands(h, w, [=](int64_t begin, int64_t end) {
     for (int64_t i = begin; i < end; ++i)
       floatsToUnorm8(src + rowValues * i, out + rowValues * (h - 1 - i), rowValues);
   });
-  return bytes;
+  return out;
 }
 
 void sendWholeImage(GLenum imageTarget, int32_t w, int32_t h, const uint8_t* bytes,
@@ -93,9 +105,11 @@ void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const 
     sendRows(target, imageTarget, w, h, data, s);
     return;
   }
-  auto bytes = floatImageAsBytesBottomUp(static_cast<const float*>(data), w, h, s.format);
+  std::unique_ptr<uint8_t[]> large;
+  const uint8_t* bytes =
+      floatImageAsBytesBottomUp(static_cast<const float*>(data), w, h, s.format, large);
   if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
-  sendWholeImage(imageTarget, w, h, bytes.get(), s);
+  sendWholeImage(imageTarget, w, h, bytes, s);
 }
 
 // GL clamps float data when it stores 8-bit texels; cube faces are clamped

@@ -40,6 +40,8 @@ KMaterial materialFromParameters(ExecutionContext& context) {
 constexpr OperatorBinding kMaterialOperators[] = {
     {"Material", executeMaterial},
     {"Set Material", executeSetMaterial},
+    {"Shader", executeShader},
+    {"ShaderMaterial", executeShaderMaterial},
 };
 
 }  // namespace
