@@ -6,6 +6,8 @@
 #include "app/operators.h"
 #include "engine/log.h"
 #include "engine/time_channels.h"
+#include "gpu/shader_program.h"
+#include "gpu/shared_targets.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
 #include "platform/stop_signals.h"
@@ -48,6 +50,8 @@ KPlayer::~KPlayer() {
   document.clear();
   if (current) loadingScreen().releaseFonts();
   if (current) fontCache().reset();
+  if (current) releaseFixedPrograms();
+  if (current) releaseSharedTargets();
   if (services().progress == &progress_) services().progress = nullptr;
   release();
 }

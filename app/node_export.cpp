@@ -5,6 +5,8 @@
 #include "engine/log.h"
 #include "gpu/ktexture.h"
 #include "gpu/texture_export.h"
+#include "mesh/obj_export.h"
+#include "mesh/object_list.h"
 
 namespace quib {
 
@@ -31,7 +33,14 @@ bool writeNodeOutput(const OperatorNode& node, const std::string& file) {
   if (const auto* texture = dynamic_cast<const KTexture*>(node.output.get())) {
     return writeTexturePNG(*texture, file);
   }
-  log("Export of node %s: its output is neither a bitmap nor a texture.\n", node.label.c_str());
+  if (const auto* objects = dynamic_cast<const ObjectList*>(node.output.get())) {
+    if (endsWith(file, ".obj")) return writeObjectsOBJ(*objects, file);
+    log("Export of node %s: object lists are written as Wavefront OBJ (FILE.obj).\n",
+        node.label.c_str());
+    return false;
+  }
+  log("Export of node %s: its output is neither a bitmap, a texture nor an object list.\n",
+      node.label.c_str());
   return false;
 }
 

@@ -5,11 +5,15 @@
 #include "engine/log.h"
 #include "gpu/register.h"
 #include "gpu/slots.h"
+#include "material/postprocess.h"
+#include "material/shader_material_slots.h"
 #include "mesh/material_operators.h"
 #include "mesh/mesh_options.h"
+#include "mesh/modifier_slots.h"
 #include "mesh/register.h"
 #include "mesh/slots.h"
 #include "mesh/text_operators.h"
+#include "scene/offscreen.h"
 #include "scene/register.h"
 #include "scene/slots.h"
 
@@ -21,8 +25,10 @@ bool registerAllOperators(OperatorRegistry& registry) {
   allKnown &= registerMeshOperators(registry);
   allKnown &= registerMeshDrawingOperators(registry);
   allKnown &= registerMaterialOperators(registry);
+  allKnown &= registerPostProcessOperators(registry);
   allKnown &= registerSceneOperators(registry);
   allKnown &= registerTextObjectOperators(registry);
+  allKnown &= registerOffscreenOperators(registry);
   if (!allKnown) log("Operator registration: a family names a class the catalog lacks.\n");
   return allKnown;
 }
@@ -33,8 +39,12 @@ std::vector<SlotNames> allSlotNames() {
       bitmapSlotNames(),
       gpuSlotNames(),
       meshSlotNames(),
+      modifierSlotNames(),
       sceneSlotNames(),
       textObjectSlotNames(),
+      postProcessSlotNames(),
+      offscreenSlotNames(),
+      shaderMaterialSlotNames(),
   };
 }
 

@@ -74,6 +74,20 @@ class KTexture : public OutputObject {
   // axis, keeping the aspect when asked.
   void drawFitted(bool keepAspect) const;
 
+  // Makes this texture the target of drawing at w x h (clamped to 1 ..
+  // the device's largest texture): creates the colour and, unless noDepth,
+  // depth-stencil surfaces on first use, binds the framebuffer and sets the
+  // viewport. Without force a smaller size keeps the larger storage. With
+  // samples above 0 (where the driver offers them) drawing goes to a
+  // multisampled buffer that endRender resolves into the texture. False,
+  // with a log line, when the framebuffer cannot be used: then nothing is
+  // bound and endRender must not be called.
+  bool beginRender(int32_t w, int32_t h, bool cube, bool withFiltering, int32_t anisotropyLevel,
+                   bool noDepth, bool force, int32_t samples = 0);
+  // Restores the framebuffer and viewport of before beginRender; a
+  // renderbuffer colour attachment is copied into the texture.
+  void endRender();
+
  private:
   // The fields every upload records about the image it sends.
   void recordUpload(GLenum newTarget, int32_t w, int32_t h, GLenum type, bool withMipmap,
@@ -81,6 +95,11 @@ class KTexture : public OutputObject {
 
   uint32_t pushedUnits_ = 0;  // units whose texture matrix bind() pushed
 };
+
+// Draws the texture's fitted quad (keeping its aspect) under an orthographic
+// projection that keeps the viewport's aspect, with an identity modelview.
+// Which texture and program colour the quad is up to the caller.
+void drawTextureInView(const KTexture& texture);
 
 // The makers the engine uses for texture-kind outputs.
 std::unique_ptr<OutputObject> makeKTexture();

@@ -4,6 +4,7 @@
 #include "engine/output.h"
 #include "gpu/ktexture.h"
 #include "gpu/texture_operators.h"
+#include "gpu/video_texture.h"
 
 namespace quib {
 namespace {
@@ -13,6 +14,7 @@ const OperatorBinding kGpuOperators[] = {
     {"GL Texture PNG", executeGLTexturePNG},
     {"GL CubeMap", executeGLCubeMap},
     {"GL SetTransform", executeGLSetTransform},
+    {"Load AVI", executeLoadAVI},
     // A selector: the engine picks the input; its own output stays empty.
     {"SelectGLTex", executeNothing},
 };

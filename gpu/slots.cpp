@@ -41,6 +41,8 @@ constexpr NamedSlot kSlots[] = {
     {"GL Texture PNG", "EyeSpace", GLTexturePNG::kEyeSpace},
     {"GL Texture PNG", "BorderColor", GLTexturePNG::kBorderColor},
     {"GL Texture PNG", "BlendColor", GLTexturePNG::kBlendColor},
+    {"Load AVI", "Time", LoadAVI::kTime},
+    {"Load AVI", "File", LoadAVI::kFile},
 };
 
 }  // namespace

@@ -23,6 +23,9 @@ inline constexpr int kMipMap = 0, kFile = 1, kBlend = 2, kMappingChannel = 3, kW
                      kWrapT = 5, kAnisotropy = 6, kFiltering = 7, kEyeSpace = 8, kBorderColor = 9,
                      kBlendColor = 10;
 }
+namespace LoadAVI {
+inline constexpr int kTime = 0, kFile = 1;
+}
 
 }  // namespace slots
 

@@ -40,4 +40,27 @@ void KTexture::drawFitted(bool keepAspect) const {
   glEnd();
 }
 
+void drawTextureInView(const KTexture& texture) {
+  GLint viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const float w = static_cast<float>(viewport[2] > 0 ? viewport[2] : 1);
+  const float h = static_cast<float>(viewport[3] > 0 ? viewport[3] : 1);
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  if (w > h) {
+    glOrtho(-w / h, w / h, -1, 1, -1, 10);
+  } else {
+    glOrtho(-1, 1, -h / w, h / w, -1, 10);
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  texture.drawFitted(true);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(mode));
+}
+
 }  // namespace quib

@@ -16,7 +16,9 @@ GLenum bindingQuery(GLenum target) {
 // Level 0 of one image of the currently bound texture, top row first. The
 // size comes from GL, not from the KTexture's fields, so the buffer always
 // matches what GL writes.
-RgbaImage readLevel0(GLenum imageTarget) {
+// A render target drawn smaller than its storage holds its image in the
+// lower-left part: only that part is written (cropW, cropH > 0).
+RgbaImage readLevel0(GLenum imageTarget, GLint cropW = 0, GLint cropH = 0) {
   RgbaImage image;
   GLint w = 0, h = 0;
   glGetTexLevelParameteriv(imageTarget, 0, GL_TEXTURE_WIDTH, &w);
@@ -25,12 +27,14 @@ RgbaImage readLevel0(GLenum imageTarget) {
   std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glGetTexImage(imageTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  image.width = w;
-  image.height = h;
-  image.pixels.resize(bottomUp.size());
-  const size_t row = static_cast<size_t>(w) * 4;
-  for (GLint y = 0; y < h; ++y)
-    std::memcpy(image.pixels.data() + row * y, bottomUp.data() + row * (h - 1 - y), row);
+  const GLint outW = cropW > 0 && cropW < w ? cropW : w;
+  const GLint outH = cropH > 0 && cropH < h ? cropH : h;
+  image.width = outW;
+  image.height = outH;
+  image.pixels.resize(static_cast<size_t>(outW) * outH * 4);
+  const size_t stride = static_cast<size_t>(w) * 4, row = static_cast<size_t>(outW) * 4;
+  for (GLint y = 0; y < outH; ++y)
+    std::memcpy(image.pixels.data() + row * y, bottomUp.data() + stride * (outH - 1 - y), row);
   return image;
 }
 
@@ -52,7 +56,10 @@ RgbaImage sideBySide(const std::vector<RgbaImage>& faces) {
 }
 
 RgbaImage readTexture(const KTexture& texture) {
-  if (texture.target != GL_TEXTURE_CUBE_MAP) return readLevel0(GL_TEXTURE_2D);
+  if (texture.target != GL_TEXTURE_CUBE_MAP) {
+    if (texture.isRenderTarget) return readLevel0(GL_TEXTURE_2D, texture.width, texture.height);
+    return readLevel0(GL_TEXTURE_2D);
+  }
   std::vector<RgbaImage> faces;
   for (int face = 0; face < 6; ++face)
     faces.push_back(readLevel0(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face));

@@ -38,13 +38,13 @@ Mat34 atlasMatrix(const KTexture& texture) {
 CubeTurn cubeReflectionTurn(const Vec3& eye, const Vec4& cubeCentre) {
   const Vec4 toViewer =
       normalize(Vec4{eye.x - cubeCentre.x, eye.y - cubeCentre.y, eye.z - cubeCentre.z, 0});
-  // acos gives radians; glRotatef takes degrees.
-  constexpr float kDegreesPerRadian = 57.29578f;
+  // The acos value goes to glRotatef as it is, radians read as degrees:
+  // stored documents were authored with this gentle turn.
   auto angle = [](float cosine) { return std::acos(std::clamp(cosine, -1.0f, 1.0f)); };
   const float sign = toViewer.x < 0.0f ? -1.0f : 1.0f;
   CubeTurn turn;
-  turn.aboutZ = sign * angle(toViewer.y) * kDegreesPerRadian;
-  turn.aboutX = angle(toViewer.z) * kDegreesPerRadian;
+  turn.aboutZ = sign * angle(toViewer.y);
+  turn.aboutX = angle(toViewer.z);
   return turn;
 }
 

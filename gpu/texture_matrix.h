@@ -19,8 +19,9 @@ bool needsTextureMatrix(const KTexture& texture);
 // top-left of the image.
 Mat34 atlasMatrix(const KTexture& texture);
 
-// Angles in degrees for glRotatef: about z by the signed angle between the
-// direction to the viewer and +y, then about x by its angle to +z.
+// Angles for glRotatef: about z by the signed angle between the direction
+// to the viewer and +y, then about x by its angle to +z. The acos values
+// are given as they are, so a right angle turns by 1.5708 degrees.
 struct CubeTurn {
   float aboutZ = 0;
   float aboutX = 0;

@@ -1,7 +1,9 @@
 // The shader an object may carry instead of (or besides) its material.
-// A plain KShader (kind 1) refers to a table of fixed programs the player
-// never fills: binding or unbinding it changes no GL state. The uber-shader
-// derives from it (kind 2) and overrides copyFrom, bind and unbind.
+// A plain KShader (kind 1) draws with an entry of the fixed-program table:
+// when that entry holds a program it is used with the shader's vectors and
+// textures, otherwise binding and unbinding change no GL state. The
+// uber-shader derives from it (kind 2) and overrides copyFrom, bind and
+// unbind.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,13 @@
 namespace quib {
 
 enum ShaderKind : int32_t { kShaderPlain = 1, kShaderSuper = 2 };
+
+// Where the uber-shader binds its tangent-frame attributes before linking
+// (clear of the locations the fixed-function attributes alias).
+inline constexpr int32_t kTangentLocation = 6;
+inline constexpr int32_t kBinormalLocation = 7;
+
+class ShaderProgram;
 
 class KShader : public KTextureProxy {
  public:
@@ -33,12 +42,18 @@ class KShader : public KTextureProxy {
 
   // Textures, render state and every setting after them except kind.
   virtual void copyFrom(const KShader& other);
-  virtual void bind(int32_t passIndex) {}
-  virtual void unbind() {}
+  // With a fixed program in the table at programIndex: the render state,
+  // the textures and the program with "param", "param2" and the samplers
+  // "t0".."t3" (slots 0..3) and "bump" (slot 4). Without: nothing.
+  virtual void bind(int32_t passIndex);
+  virtual void unbind();
 
  protected:
   KShader(const KShader&) = default;
   KShader& operator=(const KShader&) = default;
+
+ private:
+  const ShaderProgram* boundProgram_ = nullptr;  // what unbind undoes
 };
 
 // A new shader of a kind; none for unknown kinds.

@@ -103,9 +103,10 @@ class KBaseObject {
   virtual void SetTransform(const Vec4& position, const Vec4& rotationDeg, const Vec4& scale,
                             const Vec4& pivot, const ObjectTransform* previous);
 
-  // Operations the mesh modifiers give a body to; nothing here.
+  // Replaces the transform by a drawn one (mesh/modifiers_placement.cpp).
   virtual void Shake(const Vec4& position, const Vec4& rotation, const Vec4& scale, int32_t type,
-                     float randomness, float value, float scaleUniformness) {}
+                     float randomness, float value, float scaleUniformness);
+  // Operations the mesh modifiers give a body to; nothing here.
   virtual void TransformCopies(const Vec4& position, const Vec4& rotation, const Vec4& scale,
                                int32_t noise, int32_t count, int32_t distribution,
                                float scaleUniformness) {}

@@ -183,6 +183,7 @@ bool KObject::Render(ViewFrustum* frustum, int32_t light, uint8_t skipMaterial, 
 
   glPushMatrix();
   multiplyMatrix(transform.world);
+  if (showMapping) DrawMappingGizmo();
   glDepthFunc(light <= 0 ? GL_LESS : GL_LEQUAL);
   tangentsOn = false;
   std::optional<ObjectLook> look;

@@ -9,7 +9,12 @@ void KObject::SetInstances(const Vec4& position, const Vec4& rotation, const Vec
                            int32_t noise, int32_t count, int32_t distribution,
                            float scaleUniformness) {
   if (!CheckConsistencyQuick()) return;
-  if (count < 1) count = 1;  // a mesh is always drawn at least once
+  if (count < 1) {
+    // A Clone keyed or scripted to 0 hides its object: without instances the
+    // mesh fails the quick check and is neither drawn nor copied on.
+    instances.clear();
+    return;
+  }
   if (count > kMaxCopies) {
     log("Clone: %d instances is more than %d; the instances stay as they are", count, kMaxCopies);
     return;

@@ -1,6 +1,8 @@
 #include "mesh/kobject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/log.h"
 
@@ -75,7 +77,50 @@ void KObject::CopyTo(KBaseObject* destination, uint32_t mask) {
   copyBasePart(*d, effective);
   if (effective & CopyBase) copyBaseSettings(*d);
   if (effective & CopyUV) copyUVChannels(*d);
-  if (effective & CopyGeometry) copyGeometry(*d);
+  if (effective & CopyGeometry) {
+    // Without the base settings the destination's smoothing angle stands, so
+    // its edges and flags still hold when the faces are the same ones.
+    if (!(effective & CopyBase) && sameFaces(*d)) {
+      copyPositions(*d);
+    } else {
+      copyGeometry(*d);
+    }
+  }
+}
+
+bool KObject::sameFaces(const KObject& d) const {
+  if (d.topologyDirty || d.vertices.size() != vertices.size() || d.faces.size() != faces.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const Face& a = faces[i];
+    const Face& b = d.faces[i];
+    if (a.v[0] != b.v[0] || a.v[1] != b.v[1] || a.v[2] != b.v[2] ||
+        a.smoothGroups != b.smoothGroups) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The geometry copy over a destination whose topology already fits: the
+// same values as copyGeometry, with the edges and lists kept.
+void KObject::copyPositions(KObject& d) const {
+  d.bounds = bounds;
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    d.vertices[i].position = vertices[i].position;
+    d.vertices[i].normal = vertices[i].normal;
+    d.vertices[i].mark = 0;
+  }
+  for (size_t i = 0; i < faces.size(); ++i) {
+    Face& out = d.faces[i];
+    Face copy = copyFace(faces[i], 0);
+    std::copy(std::begin(out.neighbour), std::end(out.neighbour), std::begin(copy.neighbour));
+    std::copy(std::begin(out.edge), std::end(out.edge), std::begin(copy.edge));
+    out = copy;
+  }
+  d.MarkGeometryChanged();
+  d.topologyDirty = 0;
 }
 
 void KObject::copyBaseSettings(KObject& d) const {

@@ -81,6 +81,10 @@ struct UVChannel {
   bool cap = false;
   Vec4 tile{1, 1, 1, 0};
   Mat34 matrix;
+  // Made by MapUV: regenerated from the parameters above when the faces
+  // change. Other channels hold data (files, NullUV, Collapse) and follow
+  // the faces instead.
+  bool mapped = false;
 
   int32_t uvFaceCount() const { return static_cast<int32_t>(uv.size() / 3); }
 };
@@ -154,14 +158,44 @@ class KObject : public KBaseObject {
   void SetInstances(const Vec4& position, const Vec4& rotation, const Vec4& scale, int32_t noise,
                     int32_t count, int32_t distribution, float scaleUniformness) override;
   void InvalidateShadow() override { shadowDirty = true; }
+  // Modifiers (mesh/modifiers_*.cpp), subdivision and reduction
+  // (mesh/subdivision.cpp, mesh/reduction.cpp), UV mapping (mesh/uv_*.cpp).
+  void TransformCopies(const Vec4& position, const Vec4& rotation, const Vec4& scale,
+                       int32_t noise, int32_t count, int32_t distribution,
+                       float scaleUniformness) override;
+  void Subdivide(int32_t levels, int32_t sharpness, int32_t sharpnessSM) override;
+  void MapUV(int32_t type, int32_t channel, int32_t flipU, int32_t flipV, int32_t cap,
+             int32_t depth, int32_t page, const Vec4& position, const Vec4& rotation,
+             const Vec4& inverseScale, const Vec4& tile) override;
+  void VertexNoise(int32_t direction, int32_t seed, float a0, float a1, float a2,
+                   float a3) override;
+  void Smooth(int32_t iterations, int32_t strength) override;
+  void Twist(const Vec4& reference, int32_t axis, float angle) override;
+  void Bend(int32_t axis, float angle) override;
+  void Taper(int32_t axis, int32_t effect, float amount, float curve) override;
+  void Mirror(int32_t plane, uint8_t connect, float position) override;
+  void Displace(float multiplier, int32_t direction, int32_t channel, const float* pixels,
+                int32_t side) override;
+  void Reduce(float amount) override;
+  void DrawUVLayout(int32_t channel, int32_t side, float* out) override;
+  // The projection shape of the last mapped channel (mesh/uv_gizmo.cpp).
+  void DrawMappingGizmo();
   // Drawing (mesh/draw*.cpp, mesh/mesh_options.cpp).
   void FlipFaces() override;
   void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) override;
   void DrawNormals() override;
   void ReleaseResources() override;
 
-  // Merges meshes into this one (the Collapse modifier gives it a body).
-  virtual void Collapse(KObject* const* meshes, int32_t count) {}
+  // Merges meshes into this one; meshes[0] is this mesh.
+  virtual void Collapse(KObject* const* meshes, int32_t count);
+  // One Loop subdivision level (mesh/subdivision.cpp).
+  void LoopStep(bool smooth, bool keepSeams);
+  // Rewrites a generated channel from its mapping for the current faces;
+  // a data channel is only fitted to the face count (mesh/uv_mapping.cpp).
+  void RegenerateUV(int32_t channel);
+  // Replaces a channel by per-face (u, v) data: an int32 byte count, then six
+  // floats per face; faces the data does not reach get zeros.
+  void LoadDataChannel(int32_t channel, std::string_view blob);
 
   void BuildTopology();
   void ComputeNormals();
@@ -187,6 +221,8 @@ class KObject : public KBaseObject {
   void copyBaseSettings(KObject& d) const;
   void copyUVChannels(KObject& d) const;
   void copyGeometry(KObject& d) const;
+  bool sameFaces(const KObject& d) const;
+  void copyPositions(KObject& d) const;
   void freeTopology();
   void flagVertices();
 };

@@ -41,6 +41,8 @@ KMaterial materialFromParameters(ExecutionContext& context) {
 constexpr OperatorBinding kMaterialOperators[] = {
     {"Material", executeMaterial},
     {"Set Material", executeSetMaterial},
+    {"Shader", executeShader},
+    {"ShaderMaterial", executeShaderMaterial},
 };
 
 }  // namespace

@@ -13,9 +13,11 @@ class KShader;
 
 void executeMaterial(ExecutionContext& context);
 void executeSetMaterial(ExecutionContext& context);
+void executeShader(ExecutionContext& context);
+void executeShaderMaterial(ExecutionContext& context);
 
-// Binds Material and Set Material; false (with a log line) when a name is
-// not in the catalog.
+// Binds Material, Set Material, Shader and ShaderMaterial; false (with a
+// log line) when a name is not in the catalog.
 bool registerMaterialOperators(OperatorRegistry& registry);
 
 // Every object's material becomes its own copy of material.

@@ -3,8 +3,10 @@
 #include "engine/catalog.h"
 #include "engine/log.h"
 #include "engine/output.h"
+#include "mesh/modifier_operators.h"
 #include "mesh/object_list.h"
 #include "mesh/operators.h"
+#include "mesh/particles.h"
 
 namespace quib {
 
@@ -19,6 +21,26 @@ constexpr OperatorBinding kMeshOperators[] = {
     {"Load PDB", executeNothing},  // the catalog gives it no work in the player
     {"Merge", executeMerge},
     {"Clone", executeClone},
+    {"Vertex Noize", executeVertexNoize},
+    {"Smooth", executeSmooth},
+    {"Twist", executeTwist},
+    {"Bend", executeBend},
+    {"Taper", executeTaper},
+    {"Mirror", executeMirror},
+    {"Displace", executeDisplace},
+    {"Transform", executeTransform},
+    {"Set Transform", executeSetTransform},
+    {"Set Transform2", executeSetTransform2},
+    {"NullTransform", executeNullTransform},
+    {"Shake", executeShake},
+    {"Collapse", executeCollapse},
+    {"UVW", executeUVW},
+    {"NullUV", executeNullUV},
+    {"Subdiv", executeSubdiv},
+    {"Reduction", executeReduction},
+    // A bitmap-kind class: it draws the layouts of object lists.
+    {"UV", executeUVLayout},
+    {"Particles", executeParticles},
 };
 
 }  // namespace

@@ -23,6 +23,9 @@ namespace Clone {
 inline constexpr int kCount = 0, kPosition = 1, kRotation = 4, kScale = 7, kNoise = 10,
                      kDistribution = 11, kScaleUniformness = 12;
 }
+namespace Particles {
+inline constexpr int kCount = 0, kPointSize = 1, kSlot = 2, kAnimate = 3;
+}
 namespace MeshOptions {
 inline constexpr int kSmoothingAngle = 0, kReceiveShadow = 1, kCastShadow = 2, kSide = 3,
                      kOcclusionQuery = 4, kPolygonOffset = 5, kPolygonOffsetMultiplier = 6,
@@ -34,6 +37,11 @@ inline constexpr int kAmbient = 0, kDiffuse = 1, kSpecular = 2, kSpecularExponen
                      kTransparency = 4, kLightMode = 5, kBlend = 6, kDepthTest = 7,
                      kDepthWrite = 8, kCulling = 9, kWireframe = 10, kAlphaTest = 11,
                      kTreshhold = 12;
+}
+namespace Shader {
+inline constexpr int kShader = 0, kAmbient = 1, kDiffuse = 2, kSpecular = 3, kSpecularExponent = 4,
+                     kParam = 5, kBlend = 8, kDepthTest = 9, kDepthWrite = 10, kCulling = 11,
+                     kWireframe = 12, kAlphaTest = 13, kTreshhold = 14;
 }
 }  // namespace slots
 

@@ -42,6 +42,10 @@ namespace quib {
   X(PFNGLUNIFORM4FVARBPROC, glUniform4fvARB)                               \
   X(PFNGLGETUNIFORMLOCATIONARBPROC, glGetUniformLocationARB)               \
   X(PFNGLGETATTRIBLOCATIONARBPROC, glGetAttribLocationARB)                 \
+  X(PFNGLBINDATTRIBLOCATIONARBPROC, glBindAttribLocationARB)               \
+  X(PFNGLGETUNIFORMFVARBPROC, glGetUniformfvARB)                           \
+  X(PFNGLGETUNIFORMIVARBPROC, glGetUniformivARB)                           \
+  X(PFNGLVERTEXATTRIBPOINTERARBPROC, glVertexAttribPointerARB)             \
   X(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                         \
   X(PFNGLCLIENTACTIVETEXTUREARBPROC, glClientActiveTextureARB)             \
   X(PFNGLMULTITEXCOORD2FARBPROC, glMultiTexCoord2fARB)                     \

@@ -32,10 +32,7 @@ LightTableEntry entryFor(const KLight& light, const float modelview[16]) {
 
 }  // namespace
 
-LightTable& lightTable() {
-  static LightTable table;
-  return table;
-}
+static_assert(kMaxSceneLights <= kLightTableSize, "every usable light has a table entry");
 
 void publishLights(const std::vector<KLight*>& lights, const float modelview[16]) {
   LightTable& table = lightTable();

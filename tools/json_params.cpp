@@ -6,6 +6,7 @@
 #include "engine/document.h"
 #include "tools/base64.h"
 #include "tools/mesh_embed.h"
+#include "tools/video_clip.h"
 
 namespace quib {
 
@@ -70,6 +71,34 @@ std::string meshData(const OperatorClass& cls, const Json& value, const FileSour
   return data;
 }
 
+// {"video": {"seconds": 4, "width": 256, "height": 256, "codec": "mpeg4"}}:
+// the example clip, encoded now.
+std::string videoClip(const Json& value, const std::string& where) {
+  const Json& v = value["video"];
+  if (!v.is_object()) fail(where, "\"video\" takes an object of clip settings");
+  onlyKeys(v, {"seconds", "width", "height", "codec"}, where);
+  auto number = [&](const char* key, double fallback) {
+    if (!v.contains(key)) return fallback;
+    if (!v[key].is_number()) fail(where, std::string("\"") + key + "\" must be a number");
+    return v[key].get<double>();
+  };
+  ClipSettings settings;
+  settings.seconds = number("seconds", settings.seconds);
+  const double width = number("width", settings.width), height = number("height", settings.height);
+  if (!(width >= 16 && width <= 4096 && height >= 16 && height <= 4096))
+    fail(where, "a video is 16 to 4096 pixels a side");
+  settings.width = static_cast<int32_t>(width);
+  settings.height = static_cast<int32_t>(height);
+  if (v.contains("codec")) {
+    if (!v["codec"].is_string()) fail(where, "\"codec\" must be an encoder name");
+    settings.codec = v["codec"].get<std::string>();
+  }
+  std::string error;
+  const std::string clip = encodeDemoClip(settings, error);
+  if (clip.empty()) fail(where, "the video could not be made: " + error);
+  return embedFile(optionalName(value, "clip.avi", where), clip);
+}
+
 Json embeddedToJson(const std::string& bytes) {
   if (bytes.empty()) return nullptr;
   std::optional<EmbeddedFile> file = parseEmbeddedFile(bytes);
@@ -84,9 +113,10 @@ std::string embeddedFromJson(const OperatorClass& cls, const Json& value, const 
                              const std::string& where) {
   if (value.is_null()) return {};
   if (!value.is_object()) fail(where, "an embedded file is null or an object, not " + describe(value));
-  onlyKeys(value, {"file", "base64", "raw", "mesh", "name"}, where);
+  onlyKeys(value, {"file", "base64", "raw", "mesh", "video", "name"}, where);
   if (value.contains("raw")) return decoded(value["raw"], where);
   if (value.contains("mesh")) return meshData(cls, value, files, where);
+  if (value.contains("video")) return videoClip(value, where);
   if (value.contains("file")) {
     if (!value["file"].is_string()) fail(where, "\"file\" must be a path");
     const std::string path = value["file"].get<std::string>();
@@ -95,7 +125,7 @@ std::string embeddedFromJson(const OperatorClass& cls, const Json& value, const 
   }
   if (value.contains("base64"))
     return embedFile(optionalName(value, "", where), decoded(value["base64"], where));
-  fail(where, "an embedded file needs \"file\", \"base64\", \"raw\" or \"mesh\"");
+  fail(where, "an embedded file needs \"file\", \"base64\", \"raw\", \"mesh\" or \"video\"");
 }
 
 std::string blobFromJson(const OperatorClass& cls, const Json& value, const FileSource& files,

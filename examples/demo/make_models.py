@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the bundled demo's OBJ models (run from anywhere; they land beside
-this script): a tiled ground, a pillar and the two frames of a bouncing ball."""
+this script): a tiled ground, a pillar, the two frames of a bouncing ball
+and a finer sphere for the shaded orb."""
 import math
 import os
 
@@ -94,3 +95,4 @@ ground()
 box(6.5, -0.5, -1, 7.5, 0.5, 3, "pillar.obj")
 sphere(4, -4, 4.5, 1.0, "ball_up.obj")
 sphere(4, -4, -0.2, 1.0, "ball_down.obj", squash=0.8)
+sphere(-4, 4, 0.5, 1.5, "orb.obj", rings=24, segments=36)

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "gpu/texture_matrix.h"
 #include "texture_test_support.h"
 
@@ -208,17 +210,19 @@ TEST_F(Bind, SetTransformComposesLikeAnObjectTransform) {
   EXPECT_EQ(textureStackDepth(), 1);
 }
 
-TEST_F(Bind, CubeMapTurnsWithTheViewerInDegrees) {
-  // Viewer on the +x axis of the centre: 90 degrees from +y (signed by x)
-  // about z, and 90 degrees from +z about x.
+TEST_F(Bind, CubeMapTurnsWithTheViewerByTheAcosValueAsDegrees) {
+  // Viewer on the +x axis of the centre: acos gives pi/2 from +y (signed by
+  // x) about z, and pi/2 from +z about x; documents were authored with
+  // those values handed to glRotatef as degrees.
+  constexpr float kHalfPi = 1.5707964f;
   CubeTurn turn = cubeReflectionTurn({5, 0, 0}, Vec4{0, 0, 0, 0});
-  EXPECT_NEAR(turn.aboutZ, 90.0f, 1e-3);
-  EXPECT_NEAR(turn.aboutX, 90.0f, 1e-3);
+  EXPECT_NEAR(turn.aboutZ, kHalfPi, 1e-5);
+  EXPECT_NEAR(turn.aboutX, kHalfPi, 1e-5);
   turn = cubeReflectionTurn({-1, -1, 0}, Vec4{0, 0, 0, 0});
-  EXPECT_NEAR(turn.aboutZ, -135.0f, 1e-3);
+  EXPECT_NEAR(turn.aboutZ, -2.3561945f, 1e-5);
   turn = cubeReflectionTurn({1, 2, 3}, Vec4{1, 2, 13, 0});  // straight below the centre
-  EXPECT_NEAR(turn.aboutZ, 90.0f, 1e-3);
-  EXPECT_NEAR(turn.aboutX, 180.0f, 1e-3);
+  EXPECT_NEAR(turn.aboutZ, kHalfPi, 1e-5);
+  EXPECT_NEAR(turn.aboutX, 3.1415927f, 1e-5);
 
   std::vector<uint8_t> face(4 * 4 * 4, 255);
   void* faces[6] = {face.data(), face.data(), face.data(), face.data(), face.data(), face.data()};
@@ -228,9 +232,10 @@ TEST_F(Bind, CubeMapTurnsWithTheViewerInDegrees) {
   cube.bind(2);
   EXPECT_EQ(textureStackDepth(), 2);
   const auto m = textureMatrix();
-  // 90 degrees about z (x of (0, 0, 1) is not negative): s maps onto t.
-  EXPECT_NEAR(m[0], 0.0f, 1e-6);
-  EXPECT_NEAR(m[1], 1.0f, 1e-6);
+  // 1.5708 degrees about z: a slight turn, not a quarter turn.
+  const float radians = kHalfPi * 3.14159265f / 180.0f;
+  EXPECT_NEAR(m[0], std::cos(radians), 1e-5);
+  EXPECT_NEAR(m[1], std::sin(radians), 1e-5);
   EXPECT_NEAR(m[10], 1.0f, 1e-6);
   cube.unbind(2);
   EXPECT_EQ(textureStackDepth(), 1);

@@ -64,6 +64,28 @@ TEST_F(Export, CubeMapFacesAreWrittenSideBySide) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(pixelAt(image, i * 4 + 2, 1)[0], i * 51) << "face " << i;
 }
 
+TEST_F(Export, ARenderTargetIsWrittenAtItsRenderedSize) {
+  KTexture target;
+  ASSERT_TRUE(target.beginRender(16, 16, false, true, 0, true, true));
+  target.endRender();
+  // Drawn smaller without force: the storage stays 16 x 16.
+  ASSERT_TRUE(target.beginRender(12, 6, false, true, 0, true, false));
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 5, 12, 1);  // the image's top row
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  target.endRender();
+  ASSERT_TRUE(writeTexturePNG(target, path));
+  const DecodedImage image = readPNG(path);
+  ASSERT_EQ(image.width, 12);
+  ASSERT_EQ(image.height, 6);
+  EXPECT_EQ(pixelAt(image, 3, 0), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(pixelAt(image, 3, 5), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
 TEST_F(Export, ATextureWithoutImageOrAnUnwritablePathFails) {
   test::LogCapture logs;
   KTexture empty;

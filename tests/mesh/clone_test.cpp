@@ -29,12 +29,16 @@ TEST(Clone, StepsWithoutNoise) {
   }
 }
 
-TEST(Clone, CountsBelowOneBecomeOne) {
+// A Clone keyed or scripted to 0 hides its object: no instances, so the
+// quick check refuses to draw or copy it; the next count brings it back.
+TEST(Clone, CountsBelowOneDrawNothing) {
   for (int32_t count : {0, -7, INT32_MIN}) {
+    testing::LogCapture log;
     auto cube = makeCube();
     cube->SetInstances({1, 0, 0, 0}, {}, {1, 1, 1, 0}, 0, count, 0, 0);
-    ASSERT_EQ(cube->InstanceCount(), 1);
-    expectNear(cube->instances[0].matrix.t, {0, 0, 0, 0});
+    EXPECT_EQ(cube->InstanceCount(), 0);
+    EXPECT_FALSE(cube->CheckConsistencyQuick());
+    EXPECT_FALSE(cube->Render(nullptr, 0, 1, 0));
   }
 }
 

@@ -24,6 +24,33 @@ using test::makeCube;
 using test::meshOf;
 using test::Triangle;
 
+// A flat grid of quads in the z = 0 plane from (0, 0) to (nx, ny), two
+// counter-clockwise triangles per quad: an open mesh of 2·nx·ny faces.
+inline std::unique_ptr<KObject> makeGrid(int nx, int ny, int32_t smoothGroups = 1) {
+  std::vector<Vec4> p;
+  for (int y = 0; y <= ny; ++y) {
+    for (int x = 0; x <= nx; ++x) p.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1});
+  }
+  std::vector<Triangle> t;
+  for (int y = 0; y < ny; ++y) {
+    for (int x = 0; x < nx; ++x) {
+      const int32_t a = y * (nx + 1) + x, b = a + 1, c = a + nx + 1, d = c + 1;
+      t.push_back({a, b, d});
+      t.push_back({a, d, c});
+    }
+  }
+  return meshOf(p, t, smoothGroups);
+}
+
+// A channel of data coordinates: corner k of face f is (f, k, 0).
+inline std::unique_ptr<UVChannel> dataChannel(int32_t faceCount) {
+  auto c = std::make_unique<UVChannel>();
+  for (int32_t f = 0; f < faceCount; ++f) {
+    for (int k = 0; k < 3; ++k) c->uv.push_back({static_cast<float>(f), static_cast<float>(k), 0, 0});
+  }
+  return c;
+}
+
 // Little-endian bytes, written field by field.
 class Bytes {
  public:
@@ -90,6 +117,8 @@ struct OperatorCall {
   ObjectList output;
   std::string text;
   bool hasText = false;
+  bool inputsChanged = false;  // what the engine tells the output's objects
+  std::vector<OutputObject*> bitmaps;
   ExecutionContext context;
 
   OperatorCall& set(int slot, int32_t v) {
@@ -119,8 +148,10 @@ struct OperatorCall {
     context.text = hasText ? &text : nullptr;
     context.inputCount = static_cast<int>(inputs.size());
     for (auto& in : inputs) context.objectListInputs.push_back(in.get());
+    context.bitmapInputs = bitmaps;
+    context.inputCount += static_cast<int>(bitmaps.size());
     context.objectListOutput = &output;
-    prepareObjectList(output, false);
+    prepareObjectList(output, inputsChanged);
     execute(context);
   }
   KObject* mesh(int i = 0) const { return i < output.count() ? asMesh(output.at(i)) : nullptr; }

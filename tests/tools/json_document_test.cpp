@@ -3,6 +3,7 @@
 #include <random>
 
 #include "../engine/document_fixture.h"
+#include "gpu/video_decoder.h"
 #include "tools/json_document.h"
 #include "tools/json_format.h"
 #include "tools/quibtool.h"
@@ -108,6 +109,24 @@ TEST_F(JsonDocument, FilesAreEmbeddedFromBesideTheJson) {
   EXPECT_EQ(doc.setupScript1, std::string("print(1)\0", 9));
 }
 
+TEST_F(JsonDocument, VideoClipsAreEncodedWhenBuilt) {
+  RawDocument doc = parsed(R"({"nodes": [{"class": "Load AVI",
+      "params": {"File": {"video": {"seconds": 0.4, "width": 48, "height": 32}}}}]})");
+  auto file = parseEmbeddedFile(doc.nodes[0].text);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->name, "clip.avi");
+  ASSERT_FALSE(file->data.empty());
+  EXPECT_EQ(file->data.back(), '\0');
+  VideoDecoder decoder;
+  std::string why;
+  ASSERT_EQ(decoder.open(file->data.substr(0, file->data.size() - 1), why),
+            VideoDecoder::OpenResult::kOpened)
+      << why;
+  EXPECT_EQ(decoder.frameCount(), 10);
+  EXPECT_EQ(decoder.width(), 48);
+  EXPECT_DOUBLE_EQ(decoder.msPerFrame(), 40.0);
+}
+
 struct BadJson {
   const char* json;
   const char* mentions;
@@ -137,6 +156,12 @@ TEST_F(JsonDocument, BadDocumentsAreRefusedNamingNodeAndField) {
       {R"({"nodes": [{"label": "a", "class": "Blur", "inputs": ["b"]},
           {"label": "b", "class": "Blur", "inputs": ["a"]}]})", "cycle"},
       {R"({"nodes": []})", "at least one node"},
+      {R"({"nodes": [{"class": "Load AVI", "params": {"File": {"video": {"width": 8}}}}]})",
+       "16 to 4096 pixels"},
+      {R"({"nodes": [{"class": "Load AVI", "params": {"File": {"video": {"codec": "nope"}}}}]})",
+       "no encoder named nope"},
+      {R"({"nodes": [{"class": "Load AVI", "params": {"File": {"video": {"seconds": "4"}}}}]})",
+       "must be a number"},
       {R"({"nodes": [{"class": "Fill"}], "root": 1})", "root"},
       {R"({"nodes": [{"class": "Fill"}] )", "not valid JSON"},
       {R"({"nodes": [{"class": "Blur", "storedClassName": "Fill"}]})", "read as \"Fill\""},

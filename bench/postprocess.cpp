@@ -1,0 +1,221 @@
+// Render passes at 720 x 480: each single-pass post-processing operator
+// against a plain textured full-view quad of the same size, and the
+// off-screen camera of a scene against drawing that scene on screen.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/context.h"
+#include "gpu/ktexture.h"
+#include "gpu/shader_program.h"
+#include "gpu/shared_targets.h"
+#include "material/postprocess.h"
+#include "material/texture_pass.h"
+#include "mesh/kobject.h"
+#include "mesh/object_list.h"
+#include "platform/gl.h"
+#include "platform/gl_framework.h"
+#include "platform/video.h"
+#include "scene/klight.h"
+#include "scene/kscene.h"
+#include "scene/offscreen.h"
+#include "scene/operators.h"
+
+namespace quib {
+namespace {
+
+constexpr int kWidth = 720, kHeight = 480;
+
+class BenchWindow : public GLFramework {
+ public:
+  bool initialise() override { return true; }
+  void frame() override {}
+  void resized() override {}
+};
+
+struct BenchContext {
+  std::unique_ptr<VideoSession> video;
+  std::unique_ptr<BenchWindow> window;
+  std::unique_ptr<KTexture> image;  // the picture the passes filter
+};
+
+BenchContext& benchContext() {
+  static BenchContext context;
+  return context;
+}
+
+bool glContext() {
+  BenchContext& c = benchContext();
+  if (!c.video) {
+    preferOffscreenVideo();
+    c.video = std::make_unique<VideoSession>();
+    c.window = std::make_unique<BenchWindow>();
+    if (!c.video->ok() || !c.window->create("bench", 0, 0, kWidth, kHeight, 32, 60, false)) {
+      c.window.reset();
+      return false;
+    }
+    ensureGLReady();
+  }
+  if (!c.window || !c.window->renderContext.makeCurrent()) return false;
+  glViewport(0, 0, kWidth, kHeight);
+  return true;
+}
+
+uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// A 720 x 480 picture to filter.
+KTexture& inputImage() {
+  std::unique_ptr<KTexture>& image = benchContext().image;
+  if (!image) {
+    image = std::make_unique<KTexture>();
+    image->beginRender(kWidth, kHeight, false, true, 0, true, true);
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    image->endRender();
+  }
+  return *image;
+}
+
+// The reference: the input drawn once into a target of its size.
+void BM_PlainTexturedQuad(benchmark::State& state) {
+  if (!glContext()) return state.SkipWithError("no GL context");
+  KTexture& input = inputImage();
+  KTexture flat, out;
+  shareFlat(flat, input);
+  for (auto _ : state) {
+    out.beginRender(kWidth, kHeight, false, true, 0, false, true);
+    drawWithMaterial(flat, 0);
+    out.endRender();
+    glFinish();
+  }
+}
+BENCHMARK(BM_PlainTexturedQuad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void runPass(benchmark::State& state, void (*execute)(ExecutionContext&),
+             std::vector<float> params) {
+  if (!glContext()) return state.SkipWithError("no GL context");
+  KTexture& input = inputImage();
+  KTexture out;
+  std::vector<uint32_t> values(16, 0);
+  for (size_t i = 0; i < params.size(); ++i) values[i] = bits(params[i]);
+  ExecutionContext c;
+  c.currentValues = values.data();
+  c.textureInputs = {&input};
+  c.inputCount = 1;
+  c.textureOutput = &out;
+  for (auto _ : state) {
+    execute(c);
+    glFinish();
+  }
+}
+
+void BM_PPBRCR(benchmark::State& s) { runPass(s, executePPBRCR, {0.1f, 1.2f, 1.1f, 0.1f, 23, 0}); }
+void BM_PPHSI(benchmark::State& s) { runPass(s, executePPHSI, {1, 30, 1, 0, 1, 0}); }
+void BM_PPSharpen(benchmark::State& s) { runPass(s, executePPSharpen, {1, 1}); }
+void BM_PPEdgeDetect(benchmark::State& s) { runPass(s, executePPEdgeDetect, {1, 1, 0.5f}); }
+void BM_PPPosterize(benchmark::State& s) { runPass(s, executePPPosterize, {4}); }
+void BM_PPDisplace(benchmark::State& s) { runPass(s, executePPDisplace, {100, 100, 0, 0, 0}); }
+BENCHMARK(BM_PPBRCR)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PPHSI)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PPSharpen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PPEdgeDetect)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PPPosterize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PPDisplace)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A lit scene of 64 tori (about 25,000 faces).
+std::unique_ptr<KObject> torus(float x, float y, int rings, int segments) {
+  auto mesh = std::make_unique<KObject>();
+  for (int r = 0; r < rings; ++r) {
+    const float a = 6.2831855f * static_cast<float>(r) / static_cast<float>(rings);
+    for (int s = 0; s < segments; ++s) {
+      const float b = 6.2831855f * static_cast<float>(s) / static_cast<float>(segments);
+      Vertex v;
+      v.position = {x + (0.6f + 0.2f * std::cos(b)) * std::cos(a),
+                    y + (0.6f + 0.2f * std::cos(b)) * std::sin(a), 0.2f * std::sin(b), 1};
+      mesh->vertices.push_back(v);
+    }
+  }
+  auto at = [&](int r, int s) { return (r % rings) * segments + (s % segments); };
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      Face f;
+      f.cornerCount = 3;
+      f.smoothGroups = 1;
+      f.v[0] = at(r, s), f.v[1] = at(r + 1, s), f.v[2] = at(r + 1, s + 1);
+      mesh->faces.push_back(f);
+      f.v[1] = at(r + 1, s + 1), f.v[2] = at(r, s + 1);
+      mesh->faces.push_back(f);
+    }
+  mesh->ComputeNormals();
+  return mesh;
+}
+
+struct BenchScene {
+  ObjectList list;
+  KLight light;
+  KScene scene;
+  BenchScene() {
+    for (int i = 0; i < 64; ++i)
+      list.append(torus(static_cast<float>(i % 8) * 2 - 7, 10 + static_cast<float>(i / 8) * 2,
+                        20, 10));
+    light.setPosition({0.3f, -1, 1, 0});
+    scene.objectLists.push_back(&list);
+    scene.lights.push_back(&light);
+  }
+};
+
+// Camera parameters: at (0, 0, 6) looking along +y, tilted down.
+std::vector<uint32_t> cameraValues() {
+  std::vector<uint32_t> v = {bits(0),  bits(0), bits(6), bits(0), bits(-30), bits(0),
+                             bits(60), 10,      20000,   0xFF101018u, 1,
+                             2 /* OffscreenRes: the viewport */, 0, 10, 10, 0, 1, 1};
+  v.resize(32, 0);
+  return v;
+}
+
+void drawScene(benchmark::State& state, bool offscreen) {
+  if (!glContext()) return state.SkipWithError("no GL context");
+  BenchScene bench;
+  KTexture out;
+  std::vector<uint32_t> values = cameraValues();
+  ExecutionContext c;
+  c.currentValues = values.data();
+  c.sceneInputs = {&bench.scene};
+  c.textureOutput = &out;
+  for (auto _ : state) {
+    if (offscreen) {
+      executeOffscreenCamera(c);
+    } else {
+      executeCamera(c);
+    }
+    glFinish();
+  }
+}
+
+void BM_SceneOnScreen(benchmark::State& s) { drawScene(s, false); }
+void BM_SceneOffscreenCamera(benchmark::State& s) { drawScene(s, true); }
+BENCHMARK(BM_SceneOnScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneOffscreenCamera)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace quib
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  quib::benchContext().image.reset();
+  quib::releaseSharedTargets();
+  quib::releaseFixedPrograms();
+  quib::benchContext().window.reset();
+  quib::benchContext().video.reset();
+  return 0;
+}

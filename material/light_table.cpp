@@ -1,0 +1,10 @@
+#include "material/light_table.h"
+
+namespace quib {
+
+LightTable& lightTable() {
+  static LightTable table;
+  return table;
+}
+
+}  // namespace quib
