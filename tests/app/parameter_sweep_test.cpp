@@ -50,7 +50,7 @@ struct CostOnly {
   const char* className;
   const char* param;
 };
-const CostOnly kCostOnly[] = {{"Motion", "Iterations"}, {"Points", "Count"}};
+const CostOnly kCostOnly[] = {{"Motion", "Iterations"}, {"Points", "Count"}, {"Smooth", "Smoothness"}};
 constexpr uint32_t kCountStandIn = 4096;
 
 uint32_t sweptBits(const OperatorClass& cls, const NodeParam& p, uint32_t bits) {
