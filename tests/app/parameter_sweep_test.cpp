@@ -6,6 +6,8 @@
 // every evaluation ends.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -63,7 +65,7 @@ uint32_t sweptBits(const OperatorClass& cls, const NodeParam& p, uint32_t bits) 
 
 bool swept(const NodeParam& p) { return p.type != kParamText && p.type != kParamPlaceholder; }
 
-class ParameterSweep : public ::testing::Test {
+class ParameterSweep : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::ensureGLContext());
@@ -142,22 +144,33 @@ bool sweepable(const OperatorClass& cls) {
   return cls.execute != nullptr && cls.execute != executeNothing && cls.role == kRoleNormal;
 }
 
-TEST_F(ParameterSweep, EveryParameterAtEveryExtremeEvaluates) {
-  for (int position = 1; position < registry.classCount(); ++position) {
-    const OperatorClass& cls = registry.at(position);
-    if (!sweepable(cls)) continue;
-    const std::unique_ptr<OperatorNode> shape = OperatorNode::create(cls, position);
-    std::vector<int> all;
-    for (const NodeParam& p : shape->params) {
-      if (!swept(p)) continue;
-      const std::vector<int> slots = slotsOf(p);
-      all.insert(all.end(), slots.begin(), slots.end());
-      for (const Extreme& e : kExtremes) evaluate(cls, slots, e, p.name);
-    }
-    for (const Extreme& e : kExtremes) evaluate(cls, all, e, "every parameter");
+// One test per catalog class, so each runs (and is timed) on its own.
+TEST_P(ParameterSweep, EveryParameterAtEveryExtremeEvaluates) {
+  const int position = GetParam();
+  const OperatorClass& cls = registry.at(position);
+  if (!sweepable(cls)) GTEST_SKIP() << cls.name << " has no work to sweep";
+  const std::unique_ptr<OperatorNode> shape = OperatorNode::create(cls, position);
+  std::vector<int> all;
+  for (const NodeParam& p : shape->params) {
+    if (!swept(p)) continue;
+    const std::vector<int> slots = slotsOf(p);
+    all.insert(all.end(), slots.begin(), slots.end());
+    for (const Extreme& e : kExtremes) evaluate(cls, slots, e, p.name);
   }
+  for (const Extreme& e : kExtremes) evaluate(cls, all, e, "every parameter");
   EXPECT_GT(evaluations, 0);
 }
+
+std::string classTestName(const ::testing::TestParamInfo<int>& info) {
+  OperatorRegistry catalog;
+  catalog.build();
+  std::string name = catalog.at(info.param).name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + "_" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, ParameterSweep, ::testing::Range(1, 103), classTestName);
 
 }  // namespace
 }  // namespace quib
