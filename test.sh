@@ -49,18 +49,29 @@ if command -v clang++ >/dev/null && [ "${QUIB_SKIP_FUZZ:-0}" != 1 ]; then
       -DQUIB_TESTS=OFF -DQUIB_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
       -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" || exit 1
   targets=$(cd fuzz && ls *.cpp 2>/dev/null | sed 's/\.cpp$//; s/^/fuzz_/')
+  # Every target fuzzes for QUIB_FUZZ_SECONDS (default: 4 minutes shared
+  # between them); a single input slower than QUIB_FUZZ_TIMEOUT is a finding.
+  count=$(echo $targets | wc -w)
+  seconds=${QUIB_FUZZ_SECONDS:-$(( 240 / (count > 0 ? count : 1) ))}
+  cmake --build build-fuzz --parallel "$jobs" --target quib_fuzz_seeds $targets || status=1
+  seeds=$(mktemp -d)
+  build-fuzz/quib_fuzz_seeds "$seeds" >/dev/null || status=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
   for t in $targets; do
-    cmake --build build-fuzz --parallel "$jobs" --target "$t" || { status=1; continue; }
+    [ -x "build-fuzz/$t" ] || { echo "-- $t did not build"; status=1; continue; }
     corpus=$(mktemp -d)
-    [ -d "fuzz/corpus/${t#fuzz_}" ] && cp fuzz/corpus/"${t#fuzz_}"/* "$corpus"/ 2>/dev/null
-    [ -d build/examples ] && cp build/examples/*.quib "$corpus"/ 2>/dev/null
-    echo "-- $t for ${QUIB_FUZZ_SECONDS:-60} s"
-    if ! build-fuzz/"$t" -max_total_time="${QUIB_FUZZ_SECONDS:-60}" -rss_limit_mb=4096 \
-         -print_final_stats=0 "$corpus" > "build-fuzz/$t.log" 2>&1; then
-      tail -50 "build-fuzz/$t.log"; status=1
+    name=${t#fuzz_}
+    [ -d "fuzz/corpus/$name" ] && cp fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null
+    [ -d "$seeds/$name" ] && cp "$seeds/$name"/* "$corpus"/ 2>/dev/null
+    [ "$name" = loader ] && [ -d build/examples ] && cp build/examples/*.quib "$corpus"/ 2>/dev/null
+    echo "-- $t for $seconds s"
+    if ! build-fuzz/"$t" -max_total_time="$seconds" -timeout="${QUIB_FUZZ_TIMEOUT:-60}" -rss_limit_mb=4096 \
+         -artifact_prefix=build-fuzz/"$t"- -print_final_stats=0 "$corpus" > "build-fuzz/$t.log" 2>&1; then
+      tail -60 "build-fuzz/$t.log"; status=1
     fi
     rm -rf "$corpus"
   done
+  rm -rf "$seeds"
 fi
 
 if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "TESTS FAILED"; fi

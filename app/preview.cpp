@@ -8,6 +8,7 @@
 #include "app/kplayer.h"
 #include "app/node_export.h"
 #include "app/services_wiring.h"
+#include "audio/audio_engine.h"
 #include "bitmap/bitmap.h"
 #include "gpu/ktexture.h"
 #include "mesh/base_object.h"
@@ -127,6 +128,9 @@ int renderPreview(const PreviewRequest& request, std::ostream& err) {
     return 1;
   }
   std::unique_ptr<FrameServices> services = makeFrameServices();
+  // A preview plays no sound: an output whose clock stands still keeps the
+  // document's music from opening a device.
+  audioEngine().initialiseWithoutDevice([] { return int64_t{0}; });
   KPlayer player(*services);
   player.clock.holdAt(request.time);
   if (!player.create("quibtool", 0, 0, request.width, request.height, 32, 60, false)) {

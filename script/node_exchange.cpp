@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cctype>
 #include <cstdio>
 
 #include "engine/bits.h"
@@ -27,6 +28,26 @@ int slotCount(const NodeParam& param) {
 bool exchanged(const NodeParam& param) { return param.type != kParamPlaceholder; }
 
 bool isFileContent(const NodeParam& param) { return param.textFlag != 0; }
+
+bool isLuaName(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);  // "Seed " reads as Seed
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  static constexpr std::string_view kKeywords[] = {"and", "break", "do", "else", "elseif", "end",
+      "false", "for", "function", "if", "in", "local", "nil", "not", "or", "repeat", "return",
+      "then", "true", "until", "while"};
+  for (std::string_view keyword : kKeywords)
+    if (name == keyword) return false;
+  return true;
+}
+
+// The global a parameter is exchanged through: its name, or for a name that
+// is no Lua name ("Model No") the same global reached through _G, so the
+// chunk still compiles.
+std::string globalOf(const std::string& name) {
+  return isLuaName(name) ? name : "_G[\"" + quotedScriptText(name) + "\"]";
+}
 
 void appendFormatted(std::string& out, const char* format, double value) {
   char buffer[512];
@@ -115,7 +136,7 @@ std::string buildPrologue(const OperatorNode& node, float t, const std::string* 
   for (const NodeParam& param : node.params) {
     if (!exchanged(param)) continue;
     const uint32_t* words = &node.currentValues[param.slot];
-    out += param.name;
+    out += globalOf(param.name);
     out += "=";
     switch (param.type) {
       case kParamInteger:
@@ -145,7 +166,7 @@ std::string buildEpilogue(const OperatorNode& node) {
   std::string out = "return ";
   for (const NodeParam& param : node.params) {
     if (!exchanged(param)) continue;
-    const std::string& name = param.name;
+    const std::string name = globalOf(param.name);
     switch (param.type) {
       case kParamColour:
         out += name + ".a, " + name + ".b, " + name + ".g, " + name + ".r, ";

@@ -76,6 +76,20 @@ TEST_F(NodeExchangeTest, FillScriptsChangeTheCurrentValues) {
   }
 }
 
+// "Model No" is no Lua name: the exchange reaches it through _G, and the
+// node's other parameters still reach the script.
+TEST_F(NodeExchangeTest, ParametersWhoseNamesAreNoLuaNames) {
+  auto node = makeNode("Load PDB", "_G['Model No'] = _G['Model No'] + 2 Filter = 9");
+  const OperatorClass& cls = registry.at(registry.findClass("Load PDB"));
+  const int model = cls.findParam("Model No")->slot;
+  const int filter = cls.findParam("Filter")->slot;
+  node->currentValues[model] = 3;
+  EXPECT_EQ(buildPrologue(*node, 0, nullptr).rfind("_G[\"Model No\"]=3;", 0), 0u);
+  host().runNodeScript(*node, 0, nullptr);
+  EXPECT_EQ(node->currentValues[model], 5u);
+  EXPECT_EQ(node->currentValues[filter], 9u);
+}
+
 TEST_F(NodeExchangeTest, EachEvaluationStartsAgainFromTheDocumentValue) {
   static std::vector<uint32_t> executedSizes;
   executedSizes.clear();
