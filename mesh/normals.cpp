@@ -91,7 +91,7 @@ void KObject::SmoothCornerNormals() {
   const AngleLimit limit(smoothingAngle);
   for (int32_t vi = 0; vi < VertexCount(); ++vi) {
     const Vertex& v = vertices[vi];
-    const int32_t* around = &vertexFacePool[v.faces];
+    const int32_t* around = vertexFacePool.data() + v.faces;  // the pool is empty without faces
     const int32_t count = v.faceCount;
     n.smooth.assign(static_cast<size_t>(count) * count, 0);
     for (int32_t i = 0; i < count; ++i) {
