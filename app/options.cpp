@@ -69,8 +69,8 @@ struct ExtraArgs {
                                          "(setup scripts: ten times as many).",
                                          false, 0, "M"};
   TCLAP::ValueArg<long long> memoryLimit{"", "memory-limit",
-                                        "Bitmaps may hold MB mebibytes together (default: half the "
-                                        "machine's memory).",
+                                        "Bitmaps and textures may hold MB mebibytes together "
+                                        "(default: half the machine's memory).",
                                         false, 0, "MB"};
   TCLAP::UnlabeledValueArg<std::string> document{"document", "The document to play.", false, "",
                                                  "FILE"};
@@ -174,7 +174,8 @@ const HelpLine kHelpLines[] = {
     {"--log", "write log messages to stderr"},
     {"--export-node LABEL=FILE", "write a node's output after the last frame (PNG, PFM or OBJ)"},
     {"--script-budget M", "stop a frame or node script after M million instructions"},
-    {"--memory-limit MB", "bitmaps may hold MB mebibytes together (half the machine's memory)"},
+    {"--memory-limit MB",
+     "bitmaps and textures may hold MB mebibytes together (half the machine's memory)"},
     {"--record FILE.mp4", "render offline at the fixed step and encode video and music"},
     {"--profile [FILE.json]", "at exit, print the nodes' execution times (and write them as JSON)"},
     {"--watch", "reload the document when its file changes"},

@@ -76,11 +76,6 @@ BlockCache& blockCache() {
 
 int64_t bytesForSide(int32_t side) { return static_cast<int64_t>(side) * side * 4 * sizeof(float); }
 
-const char* executingNodeLabel() {
-  const OperatorNode* node = executionContext().node;
-  return node ? node->label.c_str() : "(no node)";
-}
-
 // Storage for a side, or null (with a log line) when the side is refused,
 // does not fit the memory budget or the allocator fails. Sizes are
 // computed in 64 bits. The budget counts the bitmaps' storage from here to

@@ -1,5 +1,5 @@
 // Blur: a separable box blur with running sums, so a pass costs the same
-// whatever the radius (apart from the opening sum of each row).
+// whatever the radius.
 #include <algorithm>
 #include <vector>
 
@@ -13,11 +13,6 @@ namespace {
 
 // Documents use one to four iterations; a count in the billions would hang.
 constexpr uint32_t kMaxIterations = 64;
-// Authored radii stay below the side. Beyond four sides a radius only adds
-// further laps of the wrapped row (or copies of the edge pixel) to the
-// window; it is held there so that the opening sums stay bounded.
-constexpr int64_t kMaxRadiusInSides = 4;
-
 struct BlurPass {
   int64_t radius = 0;
   float gain = 1.0f;
@@ -55,6 +50,38 @@ void openingSum(const float* base, int64_t n, const BlurPass& p, int64_t stride,
   }
 }
 
+// A window at least as wide as the line, summed in time that does not grow
+// with the radius: wrapped, whole laps of the line plus the narrower window
+// left over; clamped, the line plus copies of its two edge samples.
+void wideOpeningSum(const float* base, int64_t n, const BlurPass& p, int64_t stride, float sum[4]) {
+  float line[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int64_t k = 0; k < n; ++k)
+    for (int c = 0; c < 4; ++c) line[c] += base[k * stride + c];
+  const int64_t width = 2 * p.radius + 1;
+  if (p.clampEdges) {  // r copies of the first sample, r - n + 1 of the last
+    const float* last = base + (n - 1) * stride;
+    for (int c = 0; c < 4; ++c)
+      sum[c] = static_cast<float>(p.radius) * base[c] + line[c] +
+               static_cast<float>(p.radius - n + 1) * last[c];
+    return;
+  }
+  const int64_t laps = width / n;
+  for (int c = 0; c < 4; ++c) sum[c] = static_cast<float>(laps) * line[c];
+  for (int64_t k = -p.radius + laps * n; k <= p.radius; ++k) {
+    const float* s = base + wrapIndex(k, n) * stride;
+    for (int c = 0; c < 4; ++c) sum[c] += s[c];
+  }
+}
+
+// Radii below the side keep the sum over the window sample by sample.
+void windowSum(const float* base, int64_t n, const BlurPass& p, int64_t stride, float sum[4]) {
+  if (p.radius < n) {
+    openingSum(base, n, p, stride, sum);
+  } else {
+    wideOpeningSum(base, n, p, stride, sum);
+  }
+}
+
 // Each step rounds (sum + entering) to single precision before taking the
 // leaving sample away, as the running sum always has.
 inline float slide(float sum, float entering, float leaving) {
@@ -70,7 +97,7 @@ void blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
       const float* row = src + y * n * 4;
       float* out = dst + y * n * 4;
       float opening[4];
-      openingSum(row, n, p, 4, opening);
+      windowSum(row, n, p, 4, opening);
       Quad sum = loadQuad(opening);  // the four channels' sums side by side
       for (int64_t x = 0; x < n; ++x) {
         storeQuad(out + x * 4, p.gain * sum * inverseCount);
@@ -91,7 +118,7 @@ void blurColumns(const float* src, float* dst, int64_t n, const BlurPass& p) {
   forRowBands(n, n, [&](int64_t begin, int64_t end) {
     const int64_t first = begin * 4, last = end * 4;
     std::vector<float> sums(rowFloats);
-    for (int64_t x = begin; x < end; ++x) openingSum(src + x * 4, n, p, rowFloats, &sums[x * 4]);
+    for (int64_t x = begin; x < end; ++x) windowSum(src + x * 4, n, p, rowFloats, &sums[x * 4]);
     for (int64_t y = 0; y < n; ++y) {
       float* out = dst + y * rowFloats;
       const float* in = src + steps.entering[y];
@@ -104,9 +131,9 @@ void blurColumns(const float* src, float* dst, int64_t n, const BlurPass& p) {
   });
 }
 
-int64_t blurRadius(const ExecutionContext& c, int slot, float scale, int64_t side) {
+int64_t blurRadius(const ExecutionContext& c, int slot, float scale) {
   const int64_t r = pixelParam(c, slot, scale);
-  return std::clamp<int64_t>(r, 0, kMaxRadiusInSides * side);
+  return std::max<int64_t>(r, 0);
 }
 
 }  // namespace
@@ -117,10 +144,10 @@ void executeBlur(ExecutionContext& c) {
   if (!beginFilter(c, t)) return;
   const int64_t n = t.side;
   const float scale = referenceScale(*t.out);
-  BlurPass horizontal{blurRadius(c, Blur::kX, scale, n), unsignedParam(c, Blur::kMul) / 32.0f,
+  BlurPass horizontal{blurRadius(c, Blur::kX, scale), unsignedParam(c, Blur::kMul) / 32.0f,
                       c.uintAt(Blur::kBoundary) != 0};
   BlurPass vertical = horizontal;
-  vertical.radius = blurRadius(c, Blur::kY, scale, n);
+  vertical.radius = blurRadius(c, Blur::kY, scale);
   uint32_t iterations = c.uintAt(Blur::kIterations);
   if (iterations > kMaxIterations) {
     log("Blur: %u iterations held at %u", iterations, kMaxIterations);

@@ -51,6 +51,13 @@ void executeChecker(ExecutionContext& c) {
   });
 }
 
+namespace {
+double square(int64_t v) {
+  const double d = static_cast<double>(v);
+  return d * d;
+}
+}  // namespace
+
 void executeCircle(ExecutionContext& c) {
   using namespace slots::Circle;
   Bitmap* out = beginGenerator(c, kSize);
@@ -62,15 +69,19 @@ void executeCircle(ExecutionContext& c) {
   const int64_t cy = authoredPixels(c.uintAt(kPosY), scale);
   const int64_t ro = authoredPixels(c.uintAt(kOuterRadius), scale);
   const int64_t ri = std::min(authoredPixels(c.uintAt(kInnerRadius), scale), ro);
-  const float inner2 = static_cast<float>(ri * ri);
-  const float outer2 = static_cast<float>(ro * ro);
+  // Squares in double: a radius or centre of 2^32 authored units reaches
+  // 2^36 pixels at side 8192, past 64 bits when squared; below 2^26 pixels
+  // (every sane value) the double holds the exact integer, so the float
+  // rounding is unchanged.
+  const float inner2 = static_cast<float>(square(ri));
+  const float outer2 = static_cast<float>(square(ro));
   // The rim falls off linearly in squared distance; equal radii give a hard disc.
   const float k = outer2 == inner2 ? 0.0f : 1.0f / (outer2 - inner2);
   const int64_t x0 = std::clamp<int64_t>(cx - ro, 0, n), x1 = std::clamp<int64_t>(cx + ro, 0, n);
   const int64_t y0 = std::clamp<int64_t>(cy - ro, 0, n), y1 = std::clamp<int64_t>(cy + ro, 0, n);
   for (int64_t y = y0; y < y1; ++y) {
     for (int64_t x = x0; x < x1; ++x) {
-      const float d = static_cast<float>((x - cx) * (x - cx) + (y - cy) * (y - cy));
+      const float d = static_cast<float>(square(x - cx) + square(y - cy));
       float* p = out->pixel(static_cast<int>(x), static_cast<int>(y));
       if (d <= inner2) {
         writeGrey(p, 1.0f);

@@ -129,7 +129,13 @@ void executeMaze(ExecutionContext& c) {
 
 namespace {
 
-int64_t wrap(int64_t v, int64_t range) { return ((v % range) + range) % range; }
+// One step of -1, 0 or 1 from v in [0, range), wrapped: wrap(v + d, range)
+// without the divisions (a long walk takes up to 2^28 of them).
+int64_t stepWrapped(int64_t v, int64_t d, int64_t range) {
+  v += d;
+  if (v < 0) return v + range;
+  return v >= range ? v - range : v;
+}
 int64_t randomStep(RandomGenerator& random) { return static_cast<int64_t>(random.nextUInt() % 3u) - 1; }
 
 struct Move {
@@ -185,9 +191,9 @@ void executeMotion(ExecutionContext& c) {
     budget -= m.steps;
     // The walk wraps around the edges; the grey level wraps at 100.
     for (int64_t s = 0; s < m.steps; ++s) {
-      x = wrap(x + m.dx, n);
-      y = wrap(y + m.dy, n);
-      z = wrap(z + m.dz, 100);
+      x = stepWrapped(x, m.dx, n);
+      y = stepWrapped(y, m.dy, n);
+      z = stepWrapped(z, m.dz, 100);
       writeGrey(out->pixel(static_cast<int>(x), static_cast<int>(y)), static_cast<float>(z) * 0.01f);
     }
   }

@@ -1,4 +1,4 @@
-// The memory bitmaps may hold together. A document can ask for 8192-pixel
+// The memory bitmaps and GL textures may hold together. A document can ask for 8192-pixel
 // float bitmaps (1 GiB each); past the budget an allocation is refused the
 // way a side that is too large is, instead of the machine swapping or the
 // process being killed. The player sets the limit at start (by default
@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace quib {
 
@@ -28,5 +29,34 @@ class MemoryBudget {
 };
 
 MemoryBudget& memoryBudget();
+
+// The label of the node being executed, or "(no node)", for refusal lines.
+const char* executingNodeLabel();
+
+// Bytes one owner (a texture image, a render surface) holds from the
+// budget, given back when it goes or holds another amount.
+class BudgetHold {
+ public:
+  BudgetHold() = default;
+  BudgetHold(BudgetHold&& other) noexcept : bytes_(std::exchange(other.bytes_, 0)) {}
+  BudgetHold& operator=(BudgetHold&& other) noexcept {
+    if (this != &other) {
+      release();
+      bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+  }
+  ~BudgetHold() { release(); }
+
+  // Gives back what was held and takes bytes instead. When they do not fit
+  // nothing is held and one line names what (e.g. "Texture upload") and the
+  // executing node (no line when what is null).
+  bool hold(int64_t bytes, const char* what);
+  void release() { memoryBudget().give(std::exchange(bytes_, 0)); }
+  int64_t bytes() const { return bytes_; }
+
+ private:
+  int64_t bytes_ = 0;
+};
 
 }  // namespace quib

@@ -21,11 +21,13 @@ uint8_t toUnorm8(float f) {
 void floatsToUnorm8(const float* in, uint8_t* out, int64_t count) {
   int64_t i = 0;
 #if defined(__SSE2__)
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
-  // max(x, 0) gives 0 for NaN; the conversion rounds ties to even.
+  // Only the upper clamp is done in floats, with 255 first so that NaN
+  // passes through: NaN and products below int range convert to INT_MIN,
+  // and the saturating packs take everything below 0 to 0. Products of
+  // 0 .. 1 round in the conversion, ties to even.
+  const __m128 scale = _mm_set1_ps(255.0f);
   auto convert4 = [&](const float* p) {
-    __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), zero), one);
-    return _mm_cvtps_epi32(_mm_mul_ps(v, scale));
+    return _mm_cvtps_epi32(_mm_min_ps(scale, _mm_mul_ps(_mm_loadu_ps(p), scale)));
   };
   for (; i + 16 <= count; i += 16) {
     __m128i a = convert4(in + i), b = convert4(in + i + 4);

@@ -47,6 +47,19 @@ bool checkStatus(GLenum binding, const char* what) {
   return false;
 }
 
+// Bytes a texel of a surface's storage takes in the driver.
+int64_t texelBytes(GLenum internal) {
+  switch (internal) {
+    case GL_RGBA32F_ARB: return 16;
+    case GL_RGB32F_ARB: return 12;
+    case GL_RGBA16F_ARB: case GL_RGBA16: return 8;
+    case GL_RGB16F_ARB: return 6;
+    case GL_ALPHA8: case GL_LUMINANCE8: case GL_STENCIL_INDEX: return 1;
+    case GL_LUMINANCE8_ALPHA8: return 2;
+    default: return 4;  // 8-bit colour (RGB stored as RGBA), 24-bit depth
+  }
+}
+
 GLuint currentFramebuffer() {
   GLint name = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &name);
@@ -110,13 +123,23 @@ KRenderSurface::~KRenderSurface() {
 
 GLenum KRenderSurface::internalFormat() const { return surfaceInternalFormat(format, sized); }
 
-void KRenderSurface::resize(int32_t w, int32_t h, int32_t newLayers) {
-  if (w == width && h == height && newLayers == layers) return;
+void KRenderSurface::resize(int32_t w, int32_t h, int32_t newLayers, bool refuse) {
+  const bool sameSize = w == width && h == height && newLayers == layers;
+  if (sameSize && refuse == refused) return;
+  // A size refused before is tried again (memory may have been given back)
+  // without a new line.
+  const bool refusedAlready = sameSize && refused;
   width = w;
   height = h;
   layers = newLayers;
   if (name == 0) return;
   const GLenum internal = internalFormat();
+  const int64_t bytes = int64_t{w} * h * std::max(layers, 1) * std::max(samples, 1) *
+                        texelBytes(internal);
+  if (refuse) storage.release();
+  refused = refuse || !storage.hold(bytes, refusedAlready ? nullptr : "Render target");
+  if (refused && refusedAlready) return;
+  if (refused) w = h = 0;  // what was stored is freed; binding skips the pass
   if (isRenderbuffer) {
     GLint previous = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING_EXT, &previous);
@@ -173,11 +196,18 @@ void RenderTarget::setSamples(int32_t newSamples, int32_t newCoverage) {
 }
 
 void RenderTarget::setSize(int32_t w, int32_t h, int32_t newLayers, bool force) {
-  if (w == width && h == height && newLayers == layers) return;
-  if (force || w > width || h > height || newLayers > layers) {
+  bool refusedBefore = depth && depth->refused;
+  for (const auto& c : colours) refusedBefore = refusedBefore || (c && c->refused);
+  if (w == width && h == height && newLayers == layers && !refusedBefore) return;
+  if (force || refusedBefore || w > width || h > height || newLayers > layers) {
+    // Past the budget one line is enough: the other surfaces free theirs.
+    bool refuse = false;
     for (auto& c : colours)
-      if (c) c->resize(w, h, newLayers);
-    if (depth) depth->resize(w, h, newLayers);
+      if (c) {
+        c->resize(w, h, newLayers, refuse);
+        refuse = refuse || c->refused;
+      }
+    if (depth) depth->resize(w, h, newLayers, refuse);
     dirty = true;
   }
   width = w;
@@ -215,6 +245,10 @@ bool RenderTarget::bind() {
     return false;
   }
   const GLExtensions& x = glx();
+  // A surface past the memory budget was named in a line when it was sized.
+  for (const auto& c : colours)
+    if (c && c->refused) return false;
+  if (depth && depth->refused) return false;
   savedFbo = currentFramebuffer();
   glGetIntegerv(GL_VIEWPORT, savedViewport);
   if (dirty) {

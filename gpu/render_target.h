@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/memory_budget.h"
 #include "platform/gl.h"
 
 namespace quib {
@@ -24,6 +25,8 @@ class KRenderSurface {
   GLenum target = GL_TEXTURE_2D;
   GLenum format = GL_RGBA;
   bool sized = true;  // colour storage takes the sized internal format
+  bool refused = false;  // the last size did not fit the memory budget: no storage
+  BudgetHold storage;
 
   // Makes the name; storage comes with the first resize.
   KRenderSurface(GLenum target, GLenum format, bool sized, int32_t samples,
@@ -33,7 +36,9 @@ class KRenderSurface {
   ~KRenderSurface();
 
   // Allocates storage of that size unless it has it already.
-  void resize(int32_t w, int32_t h, int32_t newLayers);
+  // With refuse (another surface of the target did not fit) the storage is
+  // freed without a line of its own.
+  void resize(int32_t w, int32_t h, int32_t newLayers, bool refuse = false);
   // Attaches at attachmentPoint of the bound framebuffer (a depth-stencil
   // surface at the stencil point too).
   void attachToBound() const;

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/memory_budget.h"
 #include "platform/gl.h"
 
 namespace quib {
@@ -30,6 +31,7 @@ class TextureImage {
   bool ownsName() const { return owned_; }
 
   std::unique_ptr<TextureVideo> video;
+  BudgetHold storage;  // the texel bytes of an owned name, from the budget
 
  private:
   TextureImage(GLuint name, bool owned, std::shared_ptr<const void> keeper)

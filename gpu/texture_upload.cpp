@@ -1,5 +1,6 @@
 // Uploads of bitmaps and decoded images into new GL textures.
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,16 +43,16 @@ void setSampling(GLenum target, const UploadSettings& s) {
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minificationFilter(s.mipmap, s.filtering));
 }
 
-// Float images are converted here, flipped in the same pass, and sent in
-// one call: GL's own conversion of float rows is many times slower. The
-// bytes are the ones GL would store (clamped, rounded to nearest).
-// Large images get a block of their own (in `large`), the others the kept
-// buffer.
-const uint8_t* floatImageAsBytesBottomUp(const float* src, int32_t w, int32_t h, GLenum format,
-                                         std::unique_ptr<uint8_t[]>& large) {
+// Images are flipped here (float ones converted to bytes in the same
+// pass) and sent in one call: GL's own conversion of float rows is many
+// times slower, and a call per row costs more than the copy. The bytes are
+// the ones GL would store (clamped, rounded to nearest). Large images get a
+// block of their own (in `large`), the others the kept buffer.
+const uint8_t* imageAsBytesBottomUp(const void* data, int32_t w, int32_t h, GLenum format,
+                                    GLenum type, std::unique_ptr<uint8_t[]>& large) {
   constexpr int64_t kKeptBytes = int64_t{16} << 20;
-  const int64_t rowValues = rowBytes(format, GL_UNSIGNED_BYTE, w);
-  const int64_t total = rowValues * h;
+  const int64_t row = rowBytes(format, GL_UNSIGNED_BYTE, w);
+  const int64_t total = row * h;
   uint8_t* out = nullptr;
   if (total <= kKeptBytes) {
     std::vector<uint8_t>& kept = gpuState().uploadBytes;
@@ -61,20 +62,32 @@ const uint8_t* floatImageAsBytesBottomUp(const float* src, int32_t w, int32_t h,
     large.reset(new uint8_t[total]);
     out = large.get();
   }
-  forRowBands(h, w, [=](int64_t begin, int64_t end) {
-    for (int64_t i = begin; i < end; ++i)
-      floatsToUnorm8(src + rowValues * i, out + rowValues * (h - 1 - i), rowValues);
-  });
+  if (type == GL_FLOAT) {
+    const auto* src = static_cast<const float*>(data);
+    forRowBands(h, w, [=](int64_t begin, int64_t end) {
+      for (int64_t i = begin; i < end; ++i)
+        floatsToUnorm8(src + row * i, out + row * (h - 1 - i), row);
+    });
+  } else {
+    const auto* src = static_cast<const uint8_t*>(data);
+    for (int64_t i = 0; i < h; ++i) std::memcpy(out + row * (h - 1 - i), src + row * i, row);
+  }
   return out;
 }
 
 void sendWholeImage(GLenum imageTarget, int32_t w, int32_t h, const uint8_t* bytes,
                     const UploadSettings& s) {
+  const GLint internal = static_cast<GLint>(internalFormatFor(s.format));
+  // Rows are packed; the unpack alignment matters only where a row's bytes
+  // are not a multiple of it (never of 4-component rows).
+  if (rowBytes(s.format, GL_UNSIGNED_BYTE, w) % 8 == 0) {
+    glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
+    return;
+  }
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(imageTarget, 0, static_cast<GLint>(internalFormatFor(s.format)), w, h, 0, s.format,
-               GL_UNSIGNED_BYTE, bytes);
+  glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
@@ -101,13 +114,12 @@ void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const 
   // Generation stays off until the image is complete (a cube map keeps it on
   // from its previous face).
   if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_FALSE);
-  if (data == nullptr || s.type != GL_FLOAT) {
+  if (data == nullptr || (s.type != GL_FLOAT && s.type != GL_UNSIGNED_BYTE)) {
     sendRows(target, imageTarget, w, h, data, s);
     return;
   }
   std::unique_ptr<uint8_t[]> large;
-  const uint8_t* bytes =
-      floatImageAsBytesBottomUp(static_cast<const float*>(data), w, h, s.format, large);
+  const uint8_t* bytes = imageAsBytesBottomUp(data, w, h, s.format, s.type, large);
   if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
   sendWholeImage(imageTarget, w, h, bytes, s);
 }
@@ -119,6 +131,12 @@ void clampFloatsInPlace(float* values, int64_t count) {
     if (values[i] < 0.0f) values[i] = 0.0f;
     if (values[i] > 1.0f) values[i] = 1.0f;
   }
+}
+
+// Texel bytes of the stored image: 8 bits a component; mipmaps add a third.
+int64_t storedBytes(GLenum format, int32_t w, int32_t h, bool mipmap, int faces) {
+  const int64_t level = rowBytes(format, GL_UNSIGNED_BYTE, w) * h * faces;
+  return mipmap ? level + level / 3 : level;
 }
 
 GLuint newTextureName(GLenum target) {
@@ -148,6 +166,8 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
                         bool withHdr) {
   gpuState().queryLimits();
   if (!uploadAcceptable(w, h, format, type, "texture upload")) return;
+  BudgetHold storage;
+  if (!storage.hold(storedBytes(format, w, h, withMipmap, 1), "Texture upload")) return;
   const float deviceMax = gpuState().maxAnisotropy;
   UploadSettings s{format, type, withMipmap, withFiltering,
                    anisotropyForGL(anisotropyAmountForLevel(anisotropyLevel, deviceMax), deviceMax)};
@@ -155,12 +175,15 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
   GLuint name = newTextureName(GL_TEXTURE_2D);
   uploadImage(GL_TEXTURE_2D, GL_TEXTURE_2D, w, h, data, s);
   image = TextureImage::owning(name);  // the previous image is let go
+  image->storage = std::move(storage);
 }
 
 void KTexture::uploadCube(int32_t side, GLenum format, GLenum type, bool withMipmap,
                           bool withFiltering, void* const faces[6], int32_t anisotropyLevel) {
   gpuState().queryLimits();
   if (!uploadAcceptable(side, side, format, type, "cube map upload")) return;
+  BudgetHold storage;
+  if (!storage.hold(storedBytes(format, side, side, withMipmap, 6), "Cube map upload")) return;
   // Cube maps take the level itself as the amount.
   UploadSettings s{format, type, withMipmap, withFiltering,
                    anisotropyForGL(static_cast<float>(anisotropyLevel), gpuState().maxAnisotropy)};
@@ -175,6 +198,7 @@ void KTexture::uploadCube(int32_t side, GLenum format, GLenum type, bool withMip
                 s);
   }
   image = TextureImage::owning(name);
+  image->storage = std::move(storage);
 }
 
 }  // namespace quib

@@ -14,6 +14,8 @@ namespace quib {
 
 struct ViewFrustum;
 struct LightSource;
+struct ShadowView;
+struct ShadowReach;
 
 // What CopyTo copies.
 enum CopyMaskBits : uint32_t { CopyBase = 1, CopyUV = 2, CopyGeometry = 4, CopyAll = 7 };
@@ -132,6 +134,12 @@ class KBaseObject {
   virtual void InvalidateShadow() {}
   // Draws the world box (or sphere) in green (mesh/draw_bounds.cpp).
   virtual void DrawBounds(const ObjectBounds* box, uint8_t sphere);
+  // A light's shadow pass first prepares every caster's volume (built or
+  // kept, its counting mode chosen, its window rectangle added to reach;
+  // false: nothing to draw), then draws the prepared ones into the stencil
+  // buffer. An object that cannot tell its rectangle may touch any pixel.
+  virtual bool PrepareShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex,
+                                   const ShadowView& view, ShadowReach& reach);
   virtual void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) {}
   virtual void DrawUVLayout(int32_t channel, int32_t side, float* out) {}
   virtual void DrawNormals() {}

@@ -1,25 +1,54 @@
-// The mesh's side of the stencil shadows: its volume for one light, drawn
-// twice into the stencil buffer (front faces counting up, back faces down).
+// The mesh's side of the stencil shadows: its volume for one light, kept in
+// a vertex buffer between frames and drawn twice into the stencil buffer
+// (front faces counting up, back faces down).
 #include "mesh/kobject.h"
 #include "platform/gl.h"
 
 namespace quib {
 
-namespace {
-
-void drawVolume(const ShadowVolume& volume) {
-  glBegin(GL_TRIANGLES);
-  for (int32_t i = 0; i < volume.drawCount; ++i) {
-    const Vec4& v = volume.vertices[i];
-    glVertex4f(v.x, v.y, v.z, v.w);
+ShadowView ShadowView::current() {
+  ShadowView view;
+  float projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelview[column * 4 + k];
+      view.clip[column * 4 + row] = sum;
+    }
   }
-  glEnd();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  for (int i = 0; i < 4; ++i) view.viewport[i] = viewport[i];
+  return view;
 }
 
-}  // namespace
+void ShadowVolume::draw() {
+  buffer_.bind(GL_ARRAY_BUFFER_ARB);
+  const bool buffered = static_cast<bool>(buffer_);
+  if (buffered && !uploaded_) {
+    glx().glBufferDataARB(GL_ARRAY_BUFFER_ARB,
+                          static_cast<GLsizeiptrARB>(static_cast<size_t>(end) * sizeof(Vec4)),
+                          vertices.data(), GL_STATIC_DRAW_ARB);
+    uploaded_ = true;
+  }
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(4, GL_FLOAT, sizeof(Vec4), buffered ? nullptr : vertices.data());
+  glDrawArrays(GL_TRIANGLES, 0, drawCount);
+  glPopClientAttrib();
+  if (buffered) glx().glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+}
 
-void KObject::DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t index) {
-  if (index < 0 || index >= kMaxSceneLights || !castShadow || !light) return;
+bool KBaseObject::PrepareShadowVolume(const Vec4&, const LightSource*, int32_t, const ShadowView&,
+                                      ShadowReach&) {
+  return false;
+}
+
+bool KObject::PrepareShadowVolume(const Vec4& eye, const LightSource* light, int32_t index,
+                                  const ShadowView& view, ShadowReach& reach) {
+  if (index < 0 || index >= kMaxSceneLights || !castShadow || !light) return false;
   if (!shadowVolumes) shadowVolumes = std::make_unique<ShadowVolumeSet>();
   // A changed mesh makes every light's volume due, not only this one's.
   if (shadowDirty) {
@@ -29,13 +58,19 @@ void KObject::DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_
   ShadowVolume& volume = (*shadowVolumes)[index];
   volume.build(*this, *light);
   volume.chooseMode(*this, eye);
+  return volume.reachOnScreen(view, reach);
+}
+
+void KObject::DrawShadowVolume(const Vec4&, const LightSource* light, int32_t index) {
+  if (index < 0 || index >= kMaxSceneLights || !castShadow || !light || !shadowVolumes) return;
+  ShadowVolume& volume = (*shadowVolumes)[index];
   if (volume.drawCount <= 2) return;
   beginShadowStencil(true, volume.zFail);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-  drawVolume(volume);
+  volume.draw();
   glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
   glFrontFace(volume.zFail ? GL_CCW : GL_CW);
-  drawVolume(volume);
+  volume.draw();
   endShadowStencil(true);
 }
 

@@ -182,6 +182,8 @@ class KObject : public KBaseObject {
   void DrawMappingGizmo();
   // Drawing (mesh/draw*.cpp, mesh/mesh_options.cpp).
   void FlipFaces() override;
+  bool PrepareShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex,
+                           const ShadowView& view, ShadowReach& reach) override;
   void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) override;
   void DrawNormals() override;
   void ReleaseResources() override;

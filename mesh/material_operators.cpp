@@ -24,7 +24,8 @@ KMaterial materialFromParameters(ExecutionContext& context) {
   m.ambient = colourFromARGB(context.colourAt(kAmbient));
   m.diffuse = colourFromARGB(context.colourAt(kDiffuse));
   m.specular = colourFromARGB(context.colourAt(kSpecular));
-  m.diffuse[3] = static_cast<float>(255 - context.intAt(kTransparency)) / 255.0f;
+  // In 64 bits: a transparency of INT32_MIN would overflow 255 - value in int.
+  m.diffuse[3] = static_cast<float>(255 - int64_t{context.intAt(kTransparency)}) / 255.0f;
   m.specularExponent = context.intAt(kSpecularExponent);
   m.lightMode = context.intAt(kLightMode);
   m.state.blendMode = context.intAt(kBlend);

@@ -39,12 +39,59 @@ bool isZero(const Vec4& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 Vec4 point(const Vec4& p) { return {p.x, p.y, p.z, 1}; }
 Vec4 atInfinity(const Vec4& v) { return {v.x, v.y, v.z, 0}; }
 
+// Window coordinates of a homogeneous point; false when it lies on or
+// behind the eye plane, where no rectangle bounds what it spans.
+bool toWindow(const ShadowView& view, const Vec4& p, float& x, float& y) {
+  const float* c = view.clip;
+  const float w = c[3] * p.x + c[7] * p.y + c[11] * p.z + c[15] * p.w;
+  if (!(w > 1e-6f)) return false;
+  const float nx = (c[0] * p.x + c[4] * p.y + c[8] * p.z + c[12] * p.w) / w;
+  const float ny = (c[1] * p.x + c[5] * p.y + c[9] * p.z + c[13] * p.w) / w;
+  x = static_cast<float>(view.viewport[0]) + static_cast<float>(view.viewport[2]) * (nx + 1) / 2;
+  y = static_cast<float>(view.viewport[1]) + static_cast<float>(view.viewport[3]) * (ny + 1) / 2;
+  return std::isfinite(x) && std::isfinite(y);
+}
+
 }  // namespace
 
 void ShadowVolume::clear() {
   vertices.clear();
   caps_.clear();
   drawCount = capsStart = end = 0;
+  uploaded_ = false;
+}
+
+// Every point of the volume is a point of the box or a point at infinity
+// along a direction from the light through the box: the projection of the
+// volume lies within the hull of the projected corners and their
+// extrusions, as long as all of them lie in front of the eye.
+bool ShadowVolume::reachOnScreen(const ShadowView& view, ShadowReach& reach) const {
+  if (drawCount <= 2) return false;
+  float minX = 3.4e38f, minY = 3.4e38f, maxX = -3.4e38f, maxY = -3.4e38f;
+  const Vec4 direction = lightPosition.w == 0.0f ? travelDirection(lightPosition) : Vec4{};
+  const Vec4 lightAt = point(lightPosition);
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 corner{i & 1 ? high_.x : low_.x, i & 2 ? high_.y : low_.y, i & 4 ? high_.z : low_.z, 1};
+    const Vec4 far = lightPosition.w == 0.0f ? direction : atInfinity(corner - lightAt);
+    float x, y;
+    for (const Vec4* p : {&corner, &far}) {
+      if (!toWindow(view, *p, x, y)) {
+        reach.any = true;
+        reach.bounded = false;
+        return true;
+      }
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+      minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+  }
+  const auto left = static_cast<float>(view.viewport[0]), bottom = static_cast<float>(view.viewport[1]);
+  const float right = left + static_cast<float>(view.viewport[2]);
+  const float top = bottom + static_cast<float>(view.viewport[3]);
+  if (maxX < left - 1 || minX > right + 1 || maxY < bottom - 1 || minY > top + 1) return false;
+  reach.any = true;
+  reach.minX = std::min(reach.minX, minX), reach.maxX = std::max(reach.maxX, maxX);
+  reach.minY = std::min(reach.minY, minY), reach.maxY = std::max(reach.maxY, maxY);
+  return true;
 }
 
 void ShadowVolume::build(KObject& mesh, const LightSource& light) {
@@ -73,6 +120,17 @@ void ShadowVolume::build(KObject& mesh, const LightSource& light) {
   vertices.insert(vertices.end(), caps_.begin(), caps_.end());
   caps_.clear();
   end = drawCount = static_cast<int32_t>(vertices.size());
+  findBox();
+}
+
+void ShadowVolume::findBox() {
+  low_ = {3.4e38f, 3.4e38f, 3.4e38f, 1};
+  high_ = {-3.4e38f, -3.4e38f, -3.4e38f, 1};
+  for (const Vec4& v : vertices) {
+    if (v.w == 0.0f) continue;
+    low_ = {std::min(low_.x, v.x), std::min(low_.y, v.y), std::min(low_.z, v.z), 1};
+    high_ = {std::max(high_.x, v.x), std::max(high_.y, v.y), std::max(high_.z, v.z), 1};
+  }
 }
 
 void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,

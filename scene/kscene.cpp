@@ -31,12 +31,26 @@ bool drawAll(const std::vector<KBaseObject*>& objects, ViewFrustum& frustum, int
   return drew;
 }
 
+// A light whose volumes cannot reach the view costs nothing; the others
+// count and darken only inside the rectangle their volumes can touch,
+// where the stencil then holds what a whole-screen pass would.
 void shadowPass(const std::vector<KBaseObject*>& objects, KLight& light, int index,
                 const Vec4& eye) {
+  const ShadowView view = ShadowView::current();
+  PixelRect rect;
+  if (!lightReachRect(light, eye, view, rect)) return;
+  ShadowReach reach;
+  std::vector<KBaseObject*> casters;
+  for (KBaseObject* object : objects) {
+    if (object->PrepareShadowVolume(eye, &light, index, view, reach)) casters.push_back(object);
+  }
+  light.moved = false;
+  if (!narrowToVolumes(reach, rect)) return;
+  glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+  glEnable(GL_SCISSOR_TEST);
   setWriteMask(kWriteStencil);
   glClear(GL_STENCIL_BUFFER_BIT);
-  for (KBaseObject* object : objects) object->DrawShadowVolume(eye, &light, index);
-  light.moved = false;
+  for (KBaseObject* object : casters) object->DrawShadowVolume(eye, &light, index);
   darkenShadow(light.shadowOpacity);
   glDisable(GL_SCISSOR_TEST);
 }
@@ -103,7 +117,7 @@ void KScene::render() {
     const bool drew = drawAll(objects, frustum, kPassReceivers);
     for (int i = 0; i < static_cast<int>(used.size()); ++i) {
       KLight& light = *used[i];
-      if (drew && light.shadowOpacity > 0.01f && setShadowScissor(light, eye)) {
+      if (drew && light.shadowOpacity > 0.01f) {
         shadowPass(objects, light, i, eye);
       }
     }

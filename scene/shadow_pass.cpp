@@ -16,21 +16,10 @@ struct ScreenRect {
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
-// out = a × b for column-major 4 × 4 matrices.
-void multiply(const float a[16], const float b[16], float out[16]) {
-  for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
-      out[column * 4 + row] = sum;
-    }
-  }
-}
-
 // The window rectangle of the cube of half-size h around the light; false
 // when a corner lies on or behind the eye plane (no rectangle bounds its
 // projection) or does not project to a finite point.
-bool projectReach(const Vec4& centre, float h, const float clip[16], const GLint viewport[4],
+bool projectReach(const Vec4& centre, float h, const float clip[16], const int viewport[4],
                   ScreenRect& rect) {
   rect = {3.4e38f, 3.4e38f, -3.4e38f, -3.4e38f};
   for (int i = 0; i < 8; ++i) {
@@ -74,32 +63,40 @@ void drawFullScreenQuad() {
 
 }  // namespace
 
-bool setShadowScissor(const KLight& light, const Vec4& eye) {
+bool lightReachRect(const KLight& light, const Vec4& eye, const ShadowView& view, PixelRect& rect) {
+  const int* viewport = view.viewport;
+  rect = {viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]};
   if (static_cast<double>(light.position.w) <= kTinyLightValue ||
       static_cast<double>(light.attenuation) <= kTinyLightValue || !light.shadowScissor) {
     return true;
   }
   const float h = light.range() / 2;
   if (length(light.position - eye) < h) return true;
-  float projection[16], modelview[16], clip[16];
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-  multiply(projection, modelview, clip);
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
   ScreenRect r;
-  if (!projectReach(light.position, h, clip, viewport, r)) return true;
+  if (!projectReach(light.position, h, view.clip, viewport, r)) return true;
   const float left = static_cast<float>(viewport[0]), bottom = static_cast<float>(viewport[1]);
   const float right = left + static_cast<float>(viewport[2]);
   const float top = bottom + static_cast<float>(viewport[3]);
   if (r.maxX < left || r.minX > right || r.maxY < bottom || r.minY > top) return false;
-  const int x0 = static_cast<int>(std::max(r.minX, left));
-  const int y0 = static_cast<int>(std::max(r.minY, bottom));
-  const int x1 = static_cast<int>(std::min(r.maxX, right));
-  const int y1 = static_cast<int>(std::min(r.maxY, top));
-  glScissor(x0, y0, x1 - x0, y1 - y0);
-  glEnable(GL_SCISSOR_TEST);
+  rect.x0 = static_cast<int>(std::max(r.minX, left));
+  rect.y0 = static_cast<int>(std::max(r.minY, bottom));
+  rect.x1 = static_cast<int>(std::min(r.maxX, right));
+  rect.y1 = static_cast<int>(std::min(r.maxY, top));
   return true;
+}
+
+bool narrowToVolumes(const ShadowReach& reach, PixelRect& rect) {
+  if (!reach.any) return false;
+  if (reach.bounded) {
+    // A pixel is drawn when its centre lies inside a triangle: two pixels
+    // of margin cover the rounding of our projection against GL's.
+    constexpr float kMargin = 2;
+    rect.x0 = std::max(rect.x0, static_cast<int>(std::max(std::floor(reach.minX - kMargin), -1e9f)));
+    rect.y0 = std::max(rect.y0, static_cast<int>(std::max(std::floor(reach.minY - kMargin), -1e9f)));
+    rect.x1 = std::min(rect.x1, static_cast<int>(std::min(std::ceil(reach.maxX + kMargin), 1e9f)));
+    rect.y1 = std::min(rect.y1, static_cast<int>(std::min(std::ceil(reach.maxY + kMargin), 1e9f)));
+  }
+  return !rect.empty();
 }
 
 void darkenShadow(float opacity) {

@@ -3,15 +3,25 @@
 #pragma once
 
 #include "engine/vecmath.h"
+#include "mesh/shadow_volume.h"
 
 namespace quib {
 
 class KLight;
 
-// Limits the pass to the screen rectangle of a local light's reach.
-// True when the pass should run (with or without a scissor); false when
+// A window rectangle in whole pixels.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 excluded
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The rectangle a light's pass may touch: the viewport, or for a local
+// light with its scissor on the screen rectangle of its reach. False when
 // that rectangle lies wholly off-screen.
-bool setShadowScissor(const KLight& light, const Vec4& eye);
+bool lightReachRect(const KLight& light, const Vec4& eye, const ShadowView& view, PixelRect& rect);
+
+// Narrows rect to the pixels the volumes can touch; false when none is left.
+bool narrowToVolumes(const ShadowReach& reach, PixelRect& rect);
 
 // Darkens every pixel whose stencil count is not zero.
 void darkenShadow(float opacity);

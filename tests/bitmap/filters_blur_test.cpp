@@ -96,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BlurCase{16, 32, 32, 32, 3, 0},     // iterations read the output
                       BlurCase{8, 64 * 8, 64 * 3, 32, 1, 0},  // radius 8 and 3 on side 8: wraps past the side
                       BlurCase{8, 64 * 20, 0, 32, 1, 1},  // radius far beyond the side, clamped
-                      BlurCase{8, 64 * 9, 64 * 17, 32, 2, 0}));
+                      BlurCase{8, 64 * 9, 64 * 17, 32, 2, 0},
+                      BlurCase{16, 32 * 16, 32 * 15, 32, 2, 0},  // radius the side and one less
+                      BlurCase{8, 64 * 8, 64 * 7, 32, 1, 1},     // the same, clamped
+                      BlurCase{8, 64 * 45, 64 * 33, 32, 1, 0},   // beyond four sides, wrapping
+                      BlurCase{8, 64 * 41, 64 * 70, 40, 2, 1}));  // and clamped
 
 TEST(Blur, WrappingBlendsOppositeEdgesClampingDoesNot) {
   auto halves = [] {

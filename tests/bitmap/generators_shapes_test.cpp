@@ -121,6 +121,22 @@ TEST(Circle, InnerAtLeastOuterDrawsAHardDisc) {
   }
 }
 
+// At side 2048 an outer radius of 2^32 - 1 units is 2^34 pixels: its square
+// lies past 64 bits. Every pixel is well inside the rim.
+TEST(Circle, LargestRadiusAtALargeSideCoversTheImage) {
+  OperatorCall call;
+  call.set(Circle::kSize, 7)
+      .set(Circle::kPosX, 0)
+      .set(Circle::kPosY, 0)
+      .set(Circle::kInnerRadius, 0)
+      .set(Circle::kOuterRadius, 0xFFFFFFFF);
+  Bitmap& b = call.run(executeCircle);
+  ASSERT_EQ(b.side, 2048);
+  for (int y = 0; y < b.side; y += 97) {
+    for (int x = 0; x < b.side; x += 89) ASSERT_NEAR(b.pixel(x, y)[0], 1.0f, 1e-6f) << x << "," << y;
+  }
+}
+
 TEST(Circle, PartlyOutsideIsCropped) {
   OperatorCall call;
   call.set(Circle::kSize, 0)

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -18,8 +20,12 @@ std::vector<float> probeValues() {
     v.push_back(std::nextafter(tie, 0.0f));
     v.push_back(std::nextafter(tie, 1.0f));
   }
-  for (float f : {-1.0f, -0.0f, 1.0f, 1.5f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
-                  -std::numeric_limits<float>::infinity(), 1e-30f, 0.99999994f})
+  using limits = std::numeric_limits<float>;
+  for (float f : {-1.0f, -0.0f, 1.0f, 1.5f, 1e30f, -1e30f, limits::infinity(), -limits::infinity(),
+                  1e-30f, 0.99999994f, limits::quiet_NaN(), -limits::quiet_NaN(),
+                  limits::denorm_min(), -limits::denorm_min(), -1e-30f, limits::max(),
+                  -limits::max(), 2147483648.0f, -2147483648.0f, 1.0000001f, 255.0f, 256.0f,
+                  -0.5f / 255.0f, std::nextafter(-0.5f / 255.0f, 0.0f), 0.5f / 255.0f})
     v.push_back(f);
   while (v.size() % 64 != 0) v.push_back(0.5f);
   return v;
@@ -69,14 +75,36 @@ TEST_F(Conversion, BandsOfRowsStoreTheSameBytes) {
 }
 
 TEST(FloatsToUnorm8, ClampsRoundsTiesToEvenAndZeroesNaN) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  // 17 values: the vector path takes 16, the last one goes the scalar way.
-  const float in[17] = {nan, -3, 0, 1, 7, 0.5f, 1.5f / 255, 2.5f / 255, 0.2f, 0.8f,
-                        1.0f / 255, 254.5f / 255, 0, 0, 0, 0, nan};
-  const int expected[17] = {0, 0, 0, 255, 255, 128, 2, 2, 51, 204, 1, 254, 0, 0, 0, 0, 0};
-  uint8_t out[17];
-  floatsToUnorm8(in, out, 17);
-  for (int i = 0; i < 17; ++i) EXPECT_EQ(int(out[i]), expected[i]) << "index " << i;
+  using limits = std::numeric_limits<float>;
+  const float tie0 = 0.5f / 255;
+  const struct {
+    float value;
+    int expected;
+  } cases[] = {
+      {limits::quiet_NaN(), 0}, {-limits::quiet_NaN(), 0}, {limits::infinity(), 255},
+      {-limits::infinity(), 0}, {limits::max(), 255},      {-limits::max(), 0},
+      {-3, 0},                  {-1e-30f, 0},              {-0.0f, 0},
+      {limits::denorm_min(), 0}, {0, 0},                   {1, 255},
+      {1.0000001f, 255},        {7, 255},                  {3e9f, 255},
+      {-3e9f, 0},               {0.5f, 128},               {1.5f / 255, 2},
+      {2.5f / 255, 2},          {254.5f / 255, 254},       {0.2f, 51},
+      {0.8f, 204},              {1.0f / 255, 1},           {tie0, 0},
+      {std::nextafter(tie0, 1.0f), 1}, {std::nextafter(tie0, 0.0f), 0}, {-tie0, 0},
+  };
+  // Each value goes once through the vector path (16 at a time) and once
+  // through the scalar tail, among neighbours that must not change.
+  for (const auto& c : cases) {
+    float in[19];
+    std::fill(std::begin(in), std::end(in), 0.6f);
+    in[5] = c.value;
+    in[17] = c.value;
+    uint8_t out[19];
+    floatsToUnorm8(in, out, 19);
+    EXPECT_EQ(int(out[5]), c.expected) << "vector path, value " << c.value;
+    EXPECT_EQ(int(out[17]), c.expected) << "scalar path, value " << c.value;
+    EXPECT_EQ(int(out[4]), 153);
+    EXPECT_EQ(int(out[18]), 153);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/context.h"
 #include "mesh/kobject.h"
 #include "mesh/object_list.h"
+#include "mesh/shadow_volume.h"
 #include "platform/gl.h"
 #include "scene/klight.h"
 #include "support/mesh_builder.h"
@@ -59,6 +60,13 @@ class RecordingObject : public KBaseObject {
   bool Render(ViewFrustum*, int32_t lightIndex, uint8_t, int32_t pass) override;
   void UpdateBounds() override {}
   void UpdateWorldBounds(int32_t) override {}
+  // Casts anywhere on screen.
+  bool PrepareShadowVolume(const Vec4&, const LightSource*, int32_t, const ShadowView&,
+                           ShadowReach& reach) override {
+    reach.any = true;
+    reach.bounded = false;
+    return true;
+  }
   void DrawShadowVolume(const Vec4&, const LightSource*, int32_t lightIndex) override {
     log_.shadows.push_back({id_, lightIndex});
   }

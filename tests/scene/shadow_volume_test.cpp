@@ -209,5 +209,84 @@ TEST(ShadowVolume, FacesWithoutStoredNormalsFaceByTheirWinding) {
   EXPECT_EQ(b.end, a.end);
 }
 
+// A view from (0, -10, 8) towards the origin, 90° wide, on a 200 × 100
+// viewport at (10, 20): clip = projection × view, column-major.
+ShadowView testView() {
+  ShadowView view;
+  view.viewport[0] = 10, view.viewport[1] = 20, view.viewport[2] = 200, view.viewport[3] = 100;
+  const Vec4 eye{0, -10, 8, 1};
+  const Vec4 forward = normalize(Vec4{0, 10, -8, 0});
+  const Vec4 right = normalize(cross(forward, Vec4{0, 0, 1, 0}));
+  const Vec4 up = cross(right, forward);
+  const float aspect = 2, near = 0.5f;
+  // Rows of the clip matrix: x / aspect, y, infinite far plane.
+  const Vec4 rows[4] = {right * (1 / aspect), up, forward, forward};
+  const float offsets[4] = {-dot(rows[0], eye), -dot(rows[1], eye), -dot(forward, eye) - 2 * near,
+                            -dot(forward, eye)};
+  for (int r = 0; r < 4; ++r) {
+    view.clip[0 * 4 + r] = rows[r].x;
+    view.clip[1 * 4 + r] = rows[r].y;
+    view.clip[2 * 4 + r] = rows[r].z;
+    view.clip[3 * 4 + r] = offsets[r];
+  }
+  return view;
+}
+
+TEST(ShadowVolume, ReachHoldsEveryProjectedVertex) {
+  auto cube = test::withNormals(boxMesh({-1, -1, 0}, {1, 1, 2}));
+  const KLight lights[] = {directionalLight({0.3f, 0.5f, 1}), localLight({0, -6, 10}),
+                           localLight({-3, -4, 6})};
+  const ShadowView view = testView();
+  for (const KLight& light : lights) {
+    ShadowVolume volume;
+    volume.build(*cube, light);
+    volume.chooseMode(*cube, {0, -10, 8, 1});
+    ShadowReach reach;
+    ASSERT_TRUE(volume.reachOnScreen(view, reach));
+    ASSERT_TRUE(reach.any);
+    ASSERT_TRUE(reach.bounded);
+    int inFront = 0;
+    for (int i = 0; i < volume.end; ++i) {
+      const Vec4& p = volume.vertices[i];
+      const float* c = view.clip;
+      const float w = c[3] * p.x + c[7] * p.y + c[11] * p.z + c[15] * p.w;
+      if (w <= 0) continue;
+      ++inFront;
+      const float x = 10 + 200 * ((c[0] * p.x + c[4] * p.y + c[8] * p.z + c[12] * p.w) / w + 1) / 2;
+      const float y = 20 + 100 * ((c[1] * p.x + c[5] * p.y + c[9] * p.z + c[13] * p.w) / w + 1) / 2;
+      EXPECT_GE(x, reach.minX - 1e-3f);
+      EXPECT_LE(x, reach.maxX + 1e-3f);
+      EXPECT_GE(y, reach.minY - 1e-3f);
+      EXPECT_LE(y, reach.maxY + 1e-3f);
+    }
+    EXPECT_EQ(inFront, volume.end);
+  }
+}
+
+TEST(ShadowVolume, ReachIsUnboundedWhenTheVolumeRunsBehindTheEye) {
+  // A light beyond the box from the eye throws the volume towards it.
+  auto cube = test::withNormals(boxMesh({-1, -1, 0}, {1, 1, 2}));
+  ShadowVolume volume;
+  volume.build(*cube, localLight({0, 10, 1}));
+  volume.chooseMode(*cube, {0, -10, 8, 1});
+  ShadowReach reach;
+  EXPECT_TRUE(volume.reachOnScreen(testView(), reach));
+  EXPECT_TRUE(reach.any);
+  EXPECT_FALSE(reach.bounded);
+}
+
+TEST(ShadowVolume, VolumesOffScreenOrEmptyReachNothing) {
+  // Far right of the view, its shadow thrown further right.
+  auto far = test::withNormals(boxMesh({200, -1, 0}, {202, 1, 2}));
+  ShadowVolume aside;
+  aside.build(*far, directionalLight({-1, 0, 0.2f}));
+  aside.chooseMode(*far, {0, -10, 8, 1});
+  ShadowReach reach;
+  EXPECT_FALSE(aside.reachOnScreen(testView(), reach));
+  ShadowVolume empty;  // never built
+  EXPECT_FALSE(empty.reachOnScreen(testView(), reach));
+  EXPECT_FALSE(reach.any);
+}
+
 }  // namespace
 }  // namespace quib

@@ -1,0 +1,163 @@
+// Every parameter of every bound class set to the extremes a hostile
+// document can write (0, -1, INT32_MIN, INT32_MAX, NaN, +-infinity), one
+// parameter at a time and all at once, and evaluated over small inputs of
+// every kind. Run under the sanitizers it finds overflow, float-to-int
+// conversions out of range and reads outside buffers; here it checks that
+// every evaluation ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/operators.h"
+#include "engine/bits.h"
+#include "engine/catalog.h"
+#include "engine/node.h"
+#include "engine/output.h"
+#include "engine/services.h"
+#include "engine/time_channels.h"
+#include "support/gl_fixture.h"
+
+namespace quib {
+namespace {
+
+struct Extreme {
+  const char* name;
+  uint32_t bits;
+};
+
+const Extreme kExtremes[] = {
+    {"0", 0u},
+    {"-1", 0xFFFFFFFFu},
+    {"INT32_MIN", 0x80000000u},
+    {"INT32_MAX", 0x7FFFFFFFu},
+    {"NaN", bitsFromFloat(std::numeric_limits<float>::quiet_NaN())},
+    {"+inf", bitsFromFloat(std::numeric_limits<float>::infinity())},
+    {"-inf", bitsFromFloat(-std::numeric_limits<float>::infinity())},
+};
+
+// Counts whose extremes only cost time (a walk or scatter bounded at some
+// 2^28 steps): large values are swept at a stand-in that stays quick under
+// the sanitizers. Their cost is measured in bench/, not here.
+struct CostOnly {
+  const char* className;
+  const char* param;
+};
+const CostOnly kCostOnly[] = {{"Motion", "Iterations"}, {"Points", "Count"}, {"Smooth", "Smoothness"}};
+constexpr uint32_t kCountStandIn = 4096;
+
+uint32_t sweptBits(const OperatorClass& cls, const NodeParam& p, uint32_t bits) {
+  for (const CostOnly& c : kCostOnly) {
+    if (cls.name == c.className && p.name == c.param && static_cast<int32_t>(bits) > 0)
+      return std::min(bits, kCountStandIn);
+  }
+  return bits;
+}
+
+bool swept(const NodeParam& p) { return p.type != kParamText && p.type != kParamPlaceholder; }
+
+class ParameterSweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::ensureGLContext());
+    storeRegistry().reset();
+    outputKinds().reset();
+    timeChannels().reset();
+    registry.build();
+    registerAllOperators(registry);  // also registers the output kinds
+    trace = std::getenv("QUIB_SWEEP_TRACE") != nullptr;
+    // One small input of every kind: two bitmaps, a texture, a mesh, a light
+    // and a scene holding the mesh and the light.
+    OperatorNode& fill = make("Fill");
+    OperatorNode& circle = make("Circle");
+    OperatorNode& texture = make("GL Texture", {&fill});
+    OperatorNode& box = make("Box");
+    OperatorNode& light = make("Light inf.");
+    OperatorNode& scene = make("Scene", {&box, &light});
+    inputs = {&fill, &circle, &texture, &box, &light, &scene};
+    for (OperatorNode* n : inputs) n->update();
+  }
+  void TearDown() override {
+    nodes.clear();
+    storeRegistry().reset();
+    outputKinds().reset();
+    timeChannels().reset();
+  }
+
+  OperatorNode& make(const char* className, const std::vector<OperatorNode*>& from = {}) {
+    const int position = registry.findClass(className);
+    EXPECT_EQ(registry.at(position).name, className);
+    nodes.push_back(OperatorNode::create(registry.at(position), position));
+    OperatorNode& node = *nodes.back();
+    node.label = className;
+    for (OperatorNode* input : from) node.addInput(input);
+    return node;
+  }
+
+  // One node of the class over every input, with the given slots set.
+  void evaluate(const OperatorClass& cls, const std::vector<int>& slotsToSet, const Extreme& e,
+                const std::string& what) {
+    if (trace) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now().time_since_epoch());
+      std::fprintf(stderr, "sweep: %lld %s | %s = %s\n", static_cast<long long>(ms.count()),
+                   cls.name.c_str(), what.c_str(), e.name);
+    }
+    OperatorNode& node = make(cls.name.c_str(), inputs);
+    for (const NodeParam& p : node.params) {
+      for (int slot : slotsOf(p)) {
+        if (std::find(slotsToSet.begin(), slotsToSet.end(), slot) != slotsToSet.end())
+          node.baseValues[slot] = sweptBits(cls, p, e.bits);
+      }
+    }
+    node.update();
+    node.invalidate();
+    node.update();  // a second frame over the kept output
+    nodes.pop_back();
+    for (OperatorNode* n : inputs) n->dependents.clear();  // the swept node is gone
+    ++evaluations;
+  }
+
+  static std::vector<int> slotsOf(const NodeParam& p) {
+    std::vector<int> s;
+    for (int i = 0; i < slotsOfType(p.type); ++i) s.push_back(p.slot + i);
+    return s;
+  }
+
+  OperatorRegistry registry;
+  std::vector<std::unique_ptr<OperatorNode>> nodes;
+  std::vector<OperatorNode*> inputs;
+  bool trace = false;
+  int evaluations = 0;
+};
+
+bool sweepable(const OperatorClass& cls) {
+  return cls.execute != nullptr && cls.execute != executeNothing && cls.role == kRoleNormal;
+}
+
+TEST_F(ParameterSweep, EveryParameterAtEveryExtremeEvaluates) {
+  for (int position = 1; position < registry.classCount(); ++position) {
+    const OperatorClass& cls = registry.at(position);
+    if (!sweepable(cls)) continue;
+    const std::unique_ptr<OperatorNode> shape = OperatorNode::create(cls, position);
+    std::vector<int> all;
+    for (const NodeParam& p : shape->params) {
+      if (!swept(p)) continue;
+      const std::vector<int> slots = slotsOf(p);
+      all.insert(all.end(), slots.begin(), slots.end());
+      for (const Extreme& e : kExtremes) evaluate(cls, slots, e, p.name);
+    }
+    for (const Extreme& e : kExtremes) evaluate(cls, all, e, "every parameter");
+  }
+  EXPECT_GT(evaluations, 0);
+}
+
+}  // namespace
+}  // namespace quib
