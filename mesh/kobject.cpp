@@ -80,47 +80,42 @@ void KObject::CopyTo(KBaseObject* destination, uint32_t mask) {
   if (effective & CopyGeometry) {
     // Without the base settings the destination's smoothing angle stands, so
     // its edges and flags still hold when the faces are the same ones.
-    if (!(effective & CopyBase) && sameFaces(*d)) {
-      copyPositions(*d);
-    } else {
-      copyGeometry(*d);
-    }
+    if ((effective & CopyBase) || !copyOverSameFaces(*d)) copyGeometry(*d);
   }
 }
 
-bool KObject::sameFaces(const KObject& d) const {
+// The geometry copy over a destination whose topology already fits: the
+// same values as copyGeometry, with the edges and lists kept. Compares and
+// copies in one pass; false when the faces differ, and then the caller's
+// full copy rewrites whatever this one began.
+bool KObject::copyOverSameFaces(KObject& d) const {
   if (d.topologyDirty || d.vertices.size() != vertices.size() || d.faces.size() != faces.size()) {
     return false;
   }
   for (size_t i = 0; i < faces.size(); ++i) {
     const Face& a = faces[i];
-    const Face& b = d.faces[i];
+    Face& b = d.faces[i];
     if (a.v[0] != b.v[0] || a.v[1] != b.v[1] || a.v[2] != b.v[2] ||
         a.smoothGroups != b.smoothGroups) {
       return false;
     }
+    int32_t neighbour[3], edge[3];
+    std::copy(std::begin(b.neighbour), std::end(b.neighbour), neighbour);
+    std::copy(std::begin(b.edge), std::end(b.edge), edge);
+    b = a;
+    b.cornerCount = 3;
+    std::copy(neighbour, neighbour + 3, b.neighbour);
+    std::copy(edge, edge + 3, b.edge);
   }
-  return true;
-}
-
-// The geometry copy over a destination whose topology already fits: the
-// same values as copyGeometry, with the edges and lists kept.
-void KObject::copyPositions(KObject& d) const {
   d.bounds = bounds;
   for (size_t i = 0; i < vertices.size(); ++i) {
     d.vertices[i].position = vertices[i].position;
     d.vertices[i].normal = vertices[i].normal;
     d.vertices[i].mark = 0;
   }
-  for (size_t i = 0; i < faces.size(); ++i) {
-    Face& out = d.faces[i];
-    Face copy = copyFace(faces[i], 0);
-    std::copy(std::begin(out.neighbour), std::end(out.neighbour), std::begin(copy.neighbour));
-    std::copy(std::begin(out.edge), std::end(out.edge), std::begin(copy.edge));
-    out = copy;
-  }
   d.MarkGeometryChanged();
   d.topologyDirty = 0;
+  return true;
 }
 
 void KObject::copyBaseSettings(KObject& d) const {

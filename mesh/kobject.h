@@ -220,11 +220,20 @@ class KObject : public KBaseObject {
   static Face copyFace(const Face& source, int32_t offset);
 
  private:
+  // Kept between calls so that smoothing every frame allocates nothing.
+  struct NormalScratch {
+    std::vector<Vec4> normal;
+    std::vector<float> length;
+    std::vector<int32_t> corner;  // 3 per face
+    std::vector<Vec4> result;     // 3 per face
+    std::vector<uint8_t> smooth;  // pair table of the faces around one vertex
+  };
+  NormalScratch normalScratch;
+
   void copyBaseSettings(KObject& d) const;
   void copyUVChannels(KObject& d) const;
   void copyGeometry(KObject& d) const;
-  bool sameFaces(const KObject& d) const;
-  void copyPositions(KObject& d) const;
+  bool copyOverSameFaces(KObject& d) const;
   void freeTopology();
   void flagVertices();
 };

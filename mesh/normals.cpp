@@ -71,17 +71,55 @@ void KObject::ComputeNormals() {
   SmoothCornerNormals();
 }
 
+// Vertex by vertex: whether two faces around a vertex smooth into each
+// other does not depend on which of them asks, so each pair is tested once;
+// every corner then sums its face's normal and its smooth neighbours' in the
+// order of the vertex's face list, as a corner-by-corner walk would.
 void KObject::SmoothCornerNormals() {
   BuildTopology();
   if (topologyDirty) return;
-  const FaceNormals n(faces);
+  NormalScratch& n = normalScratch;
+  n.normal.resize(faces.size());
+  n.length.resize(faces.size());
+  n.corner.resize(faces.size() * 3);
+  n.result.resize(faces.size() * 3);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    n.normal[i] = faces[i].normal;
+    n.length[i] = quib::length(n.normal[i]);  // multiplied per pair as angleBetween does
+    for (int k = 0; k < 3; ++k) n.corner[i * 3 + k] = faces[i].v[k];
+  }
   const AngleLimit limit(smoothingAngle);
-  for (int32_t fi = 0; fi < FaceCount(); ++fi) {
-    for (int k = 0; k < 3; ++k) {
-      Vec4 sum = n.normal[fi];
-      const int count = smoothNeighbours(*this, n, limit, fi, k, [&](int32_t g) { sum = sum + n.normal[g]; });
-      faces[fi].cornerNormal[k] = dividedBy(sum, count);  // not renormalised
+  for (int32_t vi = 0; vi < VertexCount(); ++vi) {
+    const Vertex& v = vertices[vi];
+    const int32_t* around = vertexFacePool.data() + v.faces;  // the pool is empty without faces
+    const int32_t count = v.faceCount;
+    n.smooth.assign(static_cast<size_t>(count) * count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t fi = around[i];
+      for (int32_t j = i + 1; j < count; ++j) {
+        const int32_t gi = around[j];
+        if (gi == fi) continue;
+        const bool near = limit.atMost(n.normal[fi], n.normal[gi], n.length[fi] * n.length[gi]);
+        n.smooth[i * count + j] = n.smooth[j * count + i] = near;
+      }
     }
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t fi = around[i];
+      Vec4 sum = n.normal[fi];
+      int summed = 1;
+      for (int32_t j = 0; j < count; ++j) {
+        if (!n.smooth[i * count + j]) continue;
+        sum = sum + n.normal[around[j]];
+        summed += 1;
+      }
+      for (int k = 0; k < 3; ++k) {
+        if (n.corner[fi * 3 + k] == vi) n.result[fi * 3 + k] = dividedBy(sum, summed);
+      }
+    }
+  }
+  // Written back in face order: the face records are wide.
+  for (size_t i = 0; i < faces.size(); ++i) {
+    for (int k = 0; k < 3; ++k) faces[i].cornerNormal[k] = n.result[i * 3 + k];  // not renormalised
   }
 }
 

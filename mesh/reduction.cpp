@@ -1,6 +1,7 @@
 #include "mesh/reduction.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -25,7 +26,11 @@ class CostHeap {
  public:
   explicit CostHeap(const ProgressiveMesh& pm) : pm_(pm), place_(pm.vertexCount()) {
     heap_.resize(place_.size());
-    for (int32_t i = 0; i < pm.vertexCount(); ++i) heap_[i] = place_[i] = i;
+    keys_.resize(place_.size());
+    for (int32_t i = 0; i < pm.vertexCount(); ++i) {
+      heap_[i] = place_[i] = i;
+      keys_[i] = key(i);
+    }
     for (int32_t i = static_cast<int32_t>(heap_.size()) / 2 - 1; i >= 0; --i) down(i);
   }
   bool empty() const { return heap_.empty(); }
@@ -40,6 +45,7 @@ class CostHeap {
   void update(int32_t id) {
     const int32_t at = place_[id];
     if (at < 0) return;
+    keys_[id] = key(id);
     up(at);
     down(place_[id]);
   }
@@ -51,7 +57,7 @@ class CostHeap {
     return std::isnan(c) ? std::numeric_limits<float>::infinity() : c;
   }
   bool before(int32_t a, int32_t b) const {
-    const float ka = key(a), kb = key(b);
+    const float ka = keys_[a], kb = keys_[b];
     return ka < kb || (ka == kb && a < b);
   }
   void move(int32_t from, int32_t to) {
@@ -87,13 +93,17 @@ class CostHeap {
   const ProgressiveMesh& pm_;
   std::vector<int32_t> heap_;
   std::vector<int32_t> place_;  // index in heap_, −1 once popped
+  std::vector<float> keys_;     // the costs as last read, side by side
 };
 
 }  // namespace
 
 ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
   vertices_.resize(mesh.vertices.size());
-  for (size_t i = 0; i < vertices_.size(); ++i) vertices_[i].position = mesh.vertices[i].position;
+  positions_.resize(mesh.vertices.size());
+  for (size_t i = 0; i < vertices_.size(); ++i) {
+    positions_[i] = vertices_[i].position = mesh.vertices[i].position;
+  }
   triangles_.resize(mesh.faces.size());
   for (size_t t = 0; t < triangles_.size(); ++t) {
     PMTriangle& tri = triangles_[t];
@@ -112,9 +122,9 @@ ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
 
 void ProgressiveMesh::computeNormal(int32_t t) {
   PMTriangle& tri = triangles_[t];
-  const Vec4& p0 = vertices_[tri.v[0]].position;
-  const Vec4& p1 = vertices_[tri.v[1]].position;
-  const Vec4& p2 = vertices_[tri.v[2]].position;
+  const Vec4& p0 = positions_[tri.v[0]];
+  const Vec4& p1 = positions_[tri.v[1]];
+  const Vec4& p2 = positions_[tri.v[2]];
   const Vec4 n = cross(p1 - p0, p2 - p1);
   const float l = length(n);
   tri.normal = l != 0 ? Vec4{n.x / l, n.y / l, n.z / l, 0} : n;
@@ -125,20 +135,41 @@ bool ProgressiveMesh::hasVertex(int32_t t, int32_t v) const {
   return tri.v[0] == v || tri.v[1] == v || tri.v[2] == v;
 }
 
-float ProgressiveMesh::collapseCost(int32_t u, int32_t v) const {
+// The bend (1 − cos) / 2 between every two faces around u, in the order of
+// u's face list; dot is symmetric, so each pair is measured once.
+void ProgressiveMesh::measureBends(int32_t u) const {
   const std::vector<int32_t>& around = vertices_[u].faces;
+  const size_t k = around.size();
+  normals_.resize(k);
+  corners_.resize(k);
+  for (size_t i = 0; i < k; ++i) {
+    const PMTriangle& tri = triangles_[around[i]];
+    normals_[i] = tri.normal;
+    corners_[i] = {tri.v[0], tri.v[1], tri.v[2]};
+  }
+  bends_.resize(k * k);
+  for (size_t i = 0; i < k; ++i) {
+    for (size_t j = i; j < k; ++j) {
+      bends_[i * k + j] = bends_[j * k + i] = (1 - dot(normals_[i], normals_[j])) * 0.5f;
+    }
+  }
+}
+
+// Reads the faces and bends measureBends left for u.
+float ProgressiveMesh::collapseCost(int32_t u, int32_t v) const {
+  const size_t k = corners_.size();
   sides_.clear();
-  for (int32_t t : around) {
-    if (hasVertex(t, v)) sides_.push_back(t);
+  for (size_t i = 0; i < k; ++i) {
+    const std::array<int32_t, 3>& c = corners_[i];
+    if (c[0] == v || c[1] == v || c[2] == v) sides_.push_back(static_cast<int32_t>(i));
   }
   if (sides_.size() < 2) return -1;  // an open edge
-  const float edgeLength = length(vertices_[v].position - vertices_[u].position);
+  const float edgeLength = length(positions_[v] - positions_[u]);
   float curvature = 0;
-  for (int32_t f : around) {
+  for (size_t f = 0; f < k; ++f) {
+    const float* row = &bends_[f * k];
     float least = 1;
-    for (int32_t s : sides_) {
-      least = std::min(least, (1 - dot(triangles_[f].normal, triangles_[s].normal)) * 0.5f);
-    }
+    for (int32_t s : sides_) least = std::min(least, row[s]);
     curvature = std::max(curvature, least);
   }
   return edgeLength * curvature;
@@ -152,6 +183,7 @@ void ProgressiveMesh::updateCost(int32_t v) {
     return;
   }
   pv.cost = 1e8f;
+  measureBends(v);
   for (int32_t n : pv.neighbours) {
     const float c = collapseCost(v, n);
     if (c < 0) {  // the first open edge decides; the cost stays as it is
@@ -217,13 +249,14 @@ void ProgressiveMesh::collapse(int32_t u) {
   for (int32_t n : collapseInto(u)) updateCost(n);
 }
 
-std::vector<int32_t> ProgressiveMesh::collapseInto(int32_t u) {
+const std::vector<int32_t>& ProgressiveMesh::collapseInto(int32_t u) {
   const int32_t v = vertices_[u].target;
+  remembered_.clear();
   if (v < 0) {
     deleteVertex(u);
-    return {};
+    return remembered_;
   }
-  std::vector<int32_t> remembered = vertices_[u].neighbours;
+  remembered_ = vertices_[u].neighbours;
   std::vector<int32_t>& faces = vertices_[u].faces;
   for (auto i = static_cast<int32_t>(faces.size()) - 1; i >= 0; --i) {
     if (i < static_cast<int32_t>(faces.size()) && hasVertex(faces[i], v)) deleteTriangle(faces[i]);
@@ -232,7 +265,7 @@ std::vector<int32_t> ProgressiveMesh::collapseInto(int32_t u) {
     if (i < static_cast<int32_t>(faces.size())) replaceVertex(faces[i], u, v);
   }
   deleteVertex(u);
-  return remembered;
+  return remembered_;
 }
 
 std::vector<int32_t> ProgressiveMesh::collapseSequence() {

@@ -3,6 +3,7 @@
 // that costs least; the order then tells, for any vertex budget, which
 // vertex stands in for which.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,8 +41,10 @@ class ProgressiveMesh {
   std::vector<int32_t> collapseSequence();
 
  private:
-  // The collapse without the new costs; returns u's former neighbours.
-  std::vector<int32_t> collapseInto(int32_t u);
+  // The collapse without the new costs; returns u's former neighbours
+  // (valid until the next collapse).
+  const std::vector<int32_t>& collapseInto(int32_t u);
+  void measureBends(int32_t u) const;
   float collapseCost(int32_t u, int32_t v) const;
   void updateCost(int32_t v);
   bool hasVertex(int32_t t, int32_t v) const;
@@ -53,7 +56,14 @@ class ProgressiveMesh {
 
   std::vector<PMVertex> vertices_;
   std::vector<PMTriangle> triangles_;
-  mutable std::vector<int32_t> sides_;  // scratch of collapseCost
+  std::vector<Vec4> positions_;  // the vertices' positions side by side; they never move
+  // Scratch of the cost measurement: the normals and pairwise bends of the
+  // faces around one vertex with their corners, and the sides of one edge.
+  mutable std::vector<Vec4> normals_;
+  mutable std::vector<std::array<int32_t, 3>> corners_;
+  mutable std::vector<float> bends_;
+  mutable std::vector<int32_t> sides_;
+  std::vector<int32_t> remembered_;  // u's former neighbours, from collapseInto
 };
 
 // From a collapse sequence: permutation (old index → new index) and the
