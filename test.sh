@@ -40,6 +40,11 @@ if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # The software renderer's rasteriser threads are never joined (the GL
+  # driver stays loaded for the process's life); the leak checker's scan at
+  # exit can trip over them and crash. Rasterising on the calling thread
+  # gives the same pixels and leaves it nothing to trip over.
+  export LP_NUM_THREADS=0
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
 fi
 
