@@ -12,46 +12,12 @@
 #include "gpu/float_to_unorm8.h"
 #include "gpu/ktexture.h"
 #include "platform/gl.h"
-#include "platform/gl_framework.h"
-#include "platform/video.h"
+#include "support/bench_support.h"
 
 namespace quib {
 namespace {
 
 constexpr int kSide = 1024;
-
-class BenchWindow : public GLFramework {
- public:
-  bool initialise() override { return true; }
-  void frame() override {}
-  void resized() override {}
-};
-
-// One headless context for the whole run, closed by main before exit.
-struct BenchContext {
-  std::unique_ptr<VideoSession> video;
-  std::unique_ptr<BenchWindow> window;
-};
-
-BenchContext& benchContext() {
-  static BenchContext context;
-  return context;
-}
-
-bool glContext() {
-  BenchContext& c = benchContext();
-  if (!c.video) {
-    preferOffscreenVideo();
-    c.video = std::make_unique<VideoSession>();
-    c.window = std::make_unique<BenchWindow>();
-    if (!c.video->ok() || !c.window->create("bench", 0, 0, 64, 64, 32, 60, false)) {
-      c.window.reset();
-      return false;
-    }
-    ensureGLReady();
-  }
-  return c.window && c.window->renderContext.makeCurrent();
-}
 
 // A bitmap with values in and outside 0 .. 1, as operators leave them.
 std::unique_ptr<Bitmap> testBitmap() {
@@ -62,7 +28,7 @@ std::unique_ptr<Bitmap> testBitmap() {
 }
 
 void BM_Upload2DFloatWithMipmaps(benchmark::State& state) {
-  if (!glContext()) return state.SkipWithError("no GL context");
+  if (!bench::glContext(64, 64)) return state.SkipWithError("no GL context");
   auto bitmap = testBitmap();
   KTexture texture;
   for (auto _ : state) {
@@ -75,7 +41,7 @@ BENCHMARK(BM_Upload2DFloatWithMipmaps)->Unit(benchmark::kMillisecond);
 // Argument: the most bands the conversion may use (1: one core, 0: all).
 void BM_Upload2DFloat(benchmark::State& state) {
   setBandLimit(static_cast<int>(state.range(0)));
-  if (!glContext()) return state.SkipWithError("no GL context");
+  if (!bench::glContext(64, 64)) return state.SkipWithError("no GL context");
   auto bitmap = testBitmap();
   KTexture texture;
   for (auto _ : state) {
@@ -86,7 +52,7 @@ void BM_Upload2DFloat(benchmark::State& state) {
 BENCHMARK(BM_Upload2DFloat)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void uploadReadyBytes(benchmark::State& state, bool mipmap) {
-  if (!glContext()) return state.SkipWithError("no GL context");
+  if (!bench::glContext(64, 64)) return state.SkipWithError("no GL context");
   std::vector<uint8_t> bytes(static_cast<size_t>(kSide) * kSide * 4);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251);
   for (auto _ : state) {
@@ -132,7 +98,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   // The window goes while the platform's own statics are still alive.
-  quib::benchContext().window.reset();
-  quib::benchContext().video.reset();
+  quib::bench::closeGLContext();
   return 0;
 }

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "engine/bits.h"
 #include "engine/context.h"
 #include "gpu/ktexture.h"
 #include "gpu/shader_program.h"
@@ -17,8 +17,7 @@
 #include "mesh/kobject.h"
 #include "mesh/object_list.h"
 #include "platform/gl.h"
-#include "platform/gl_framework.h"
-#include "platform/video.h"
+#include "support/bench_support.h"
 #include "scene/klight.h"
 #include "scene/kscene.h"
 #include "scene/offscreen.h"
@@ -29,50 +28,19 @@ namespace {
 
 constexpr int kWidth = 720, kHeight = 480;
 
-class BenchWindow : public GLFramework {
- public:
-  bool initialise() override { return true; }
-  void frame() override {}
-  void resized() override {}
-};
-
-struct BenchContext {
-  std::unique_ptr<VideoSession> video;
-  std::unique_ptr<BenchWindow> window;
-  std::unique_ptr<KTexture> image;  // the picture the passes filter
-};
-
-BenchContext& benchContext() {
-  static BenchContext context;
-  return context;
+// The picture the passes filter, made once for the run.
+std::unique_ptr<KTexture>& benchImage() {
+  static std::unique_ptr<KTexture> image;
+  return image;
 }
 
-bool glContext() {
-  BenchContext& c = benchContext();
-  if (!c.video) {
-    preferOffscreenVideo();
-    c.video = std::make_unique<VideoSession>();
-    c.window = std::make_unique<BenchWindow>();
-    if (!c.video->ok() || !c.window->create("bench", 0, 0, kWidth, kHeight, 32, 60, false)) {
-      c.window.reset();
-      return false;
-    }
-    ensureGLReady();
-  }
-  if (!c.window || !c.window->renderContext.makeCurrent()) return false;
-  glViewport(0, 0, kWidth, kHeight);
-  return true;
-}
+bool glContext() { return bench::glContext(kWidth, kHeight); }
 
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
+uint32_t bits(float f) { return bitsFromFloat(f); }
 
 // A 720 x 480 picture to filter.
 KTexture& inputImage() {
-  std::unique_ptr<KTexture>& image = benchContext().image;
+  std::unique_ptr<KTexture>& image = benchImage();
   if (!image) {
     image = std::make_unique<KTexture>();
     image->beginRender(kWidth, kHeight, false, true, 0, true, true);
@@ -131,30 +99,7 @@ BENCHMARK(BM_PPDisplace)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A lit scene of 64 tori (about 25,000 faces).
 std::unique_ptr<KObject> torus(float x, float y, int rings, int segments) {
-  auto mesh = std::make_unique<KObject>();
-  for (int r = 0; r < rings; ++r) {
-    const float a = 6.2831855f * static_cast<float>(r) / static_cast<float>(rings);
-    for (int s = 0; s < segments; ++s) {
-      const float b = 6.2831855f * static_cast<float>(s) / static_cast<float>(segments);
-      Vertex v;
-      v.position = {x + (0.6f + 0.2f * std::cos(b)) * std::cos(a),
-                    y + (0.6f + 0.2f * std::cos(b)) * std::sin(a), 0.2f * std::sin(b), 1};
-      mesh->vertices.push_back(v);
-    }
-  }
-  auto at = [&](int r, int s) { return (r % rings) * segments + (s % segments); };
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s) {
-      Face f;
-      f.cornerCount = 3;
-      f.smoothGroups = 1;
-      f.v[0] = at(r, s), f.v[1] = at(r + 1, s), f.v[2] = at(r + 1, s + 1);
-      mesh->faces.push_back(f);
-      f.v[1] = at(r + 1, s + 1), f.v[2] = at(r, s + 1);
-      mesh->faces.push_back(f);
-    }
-  mesh->ComputeNormals();
-  return mesh;
+  return bench::torus(rings, segments, 0.6f, 0.2f, x, y);
 }
 
 struct BenchScene {
@@ -212,10 +157,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  quib::benchContext().image.reset();
+  quib::benchImage().reset();
   quib::releaseSharedTargets();
   quib::releaseFixedPrograms();
-  quib::benchContext().window.reset();
-  quib::benchContext().video.reset();
+  quib::bench::closeGLContext();
   return 0;
 }

@@ -22,8 +22,7 @@
 #include "mesh/object_list.h"
 #include "mesh/shadow_volume.h"
 #include "platform/gl.h"
-#include "platform/gl_framework.h"
-#include "platform/video.h"
+#include "support/bench_support.h"
 #include "scene/klight.h"
 #include "scene/kscene.h"
 
@@ -31,32 +30,7 @@ namespace quib {
 namespace {
 
 // A closed torus of rings × segments quads: 2 × rings × segments faces.
-std::unique_ptr<KObject> torus(int rings, int segments) {
-  auto mesh = std::make_unique<KObject>();
-  for (int r = 0; r < rings; ++r) {
-    const float a = 6.2831855f * static_cast<float>(r) / static_cast<float>(rings);
-    for (int s = 0; s < segments; ++s) {
-      const float b = 6.2831855f * static_cast<float>(s) / static_cast<float>(segments);
-      Vertex v;
-      v.position = {(3 + std::cos(b)) * std::cos(a), (3 + std::cos(b)) * std::sin(a), std::sin(b), 1};
-      mesh->vertices.push_back(v);
-    }
-  }
-  auto at = [&](int r, int s) { return (r % rings) * segments + (s % segments); };
-  for (int r = 0; r < rings; ++r) {
-    for (int s = 0; s < segments; ++s) {
-      Face f;
-      f.cornerCount = 3;
-      f.smoothGroups = 1;
-      f.v[0] = at(r, s), f.v[1] = at(r + 1, s), f.v[2] = at(r + 1, s + 1);
-      mesh->faces.push_back(f);
-      f.v[1] = at(r + 1, s + 1), f.v[2] = at(r, s + 1);
-      mesh->faces.push_back(f);
-    }
-  }
-  mesh->ComputeNormals();
-  return mesh;
-}
+std::unique_ptr<KObject> torus(int rings, int segments) { return bench::torus(rings, segments, 3, 1); }
 
 // A closed box of half-sides hx, hy, hz whose top lies at z = 0.
 std::unique_ptr<KObject> slab(float hx, float hy, float hz) {
@@ -98,27 +72,28 @@ void BM_ShadowVolume50kFaces(benchmark::State& state) {
 }
 BENCHMARK(BM_ShadowVolume50kFaces)->Unit(benchmark::kMillisecond);
 
-class BenchWindow : public GLFramework {
- public:
-  bool initialise() override { return true; }
-  void frame() override {}
-  void resized() override {}
-};
+// The demo document: QUIB_DEMO, else the built example (run from the build
+// folder).
+const char* demoPath() {
+  const char* path = std::getenv("QUIB_DEMO");
+  return path ? path : "examples/demo.quib";
+}
+
+OperatorRegistry boundCatalog() {
+  OperatorRegistry catalog;
+  catalog.build();
+  registerAllOperators(catalog);
+  return catalog;
+}
 
 // A cleared frame as the idle player shows it: clear and swap, which off
 // screen waits for the frame to be done.
 void BM_ClearedFrame720x480(benchmark::State& state) {
-  preferOffscreenVideo();
-  VideoSession video;
-  BenchWindow window;
-  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
-    state.SkipWithError("no GL window");
-    return;
-  }
+  if (!bench::glContext(720, 480)) return state.SkipWithError("no GL window");
   for (auto _ : state) {
     glClearColor(0.05f, 0.05f, 0.05f, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    window.swapBuffers();
+    bench::swapBuffers();
   }
 }
 BENCHMARK(BM_ClearedFrame720x480)->Unit(benchmark::kMillisecond);
@@ -155,19 +130,10 @@ struct ShadowCost {
 // One frame of the demo as the player runs it (the root re-evaluated, GL
 // finished), without the buffer swap. Reports the median frame time.
 void BM_DemoFrame720x480(benchmark::State& state) {
-  preferOffscreenVideo();
-  VideoSession video;
-  BenchWindow window;
-  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
-    state.SkipWithError("no GL window");
-    return;
-  }
-  const char* path = std::getenv("QUIB_DEMO");
-  OperatorRegistry catalog;
-  catalog.build();
-  registerAllOperators(catalog);
+  if (!bench::glContext(720, 480)) return state.SkipWithError("no GL window");
+  const OperatorRegistry catalog = boundCatalog();
   Document document;
-  if (loadDocument(path ? path : "examples/demo.quib", catalog, document) == 0 || !document.root) {
+  if (loadDocument(demoPath(), catalog, document) == 0 || !document.root) {
     state.SkipWithError("the demo document does not load (run from the build folder or set QUIB_DEMO)");
     return;
   }
@@ -179,8 +145,7 @@ void BM_DemoFrame720x480(benchmark::State& state) {
     glFinish();
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["median_ms"] = median(times);
   document.clear();
 }
 BENCHMARK(BM_DemoFrame720x480)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -188,19 +153,10 @@ BENCHMARK(BM_DemoFrame720x480)->Unit(benchmark::kMillisecond)->Iterations(200);
 // The demo's frame with and without its shadows: every light's shadow
 // opacity is zeroed in the unshadowed blocks.
 void BM_DemoShadowCost720x480(benchmark::State& state) {
-  preferOffscreenVideo();
-  VideoSession video;
-  BenchWindow window;
-  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
-    state.SkipWithError("no GL window");
-    return;
-  }
-  const char* path = std::getenv("QUIB_DEMO");
-  OperatorRegistry catalog;
-  catalog.build();
-  registerAllOperators(catalog);
+  if (!bench::glContext(720, 480)) return state.SkipWithError("no GL window");
+  const OperatorRegistry catalog = boundCatalog();
   Document document;
-  if (loadDocument(path ? path : "examples/demo.quib", catalog, document) == 0 || !document.root) {
+  if (loadDocument(demoPath(), catalog, document) == 0 || !document.root) {
     state.SkipWithError("the demo document does not load (run from the build folder or set QUIB_DEMO)");
     return;
   }
@@ -238,13 +194,7 @@ BENCHMARK(BM_DemoShadowCost720x480)->Unit(benchmark::kMillisecond)->Iterations(1
 // Argument 1 turns the clones a little every frame, so that their volumes
 // are rebuilt each time; 0 keeps the scene still.
 void BM_ShadowedClones720x480(benchmark::State& state) {
-  preferOffscreenVideo();
-  VideoSession video;
-  BenchWindow window;
-  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
-    state.SkipWithError("no GL window");
-    return;
-  }
+  if (!bench::glContext(720, 480)) return state.SkipWithError("no GL window");
   ensureGLReady();
   ObjectList objects;
   objects.append(slab(45, 45, 0.5f));
@@ -300,21 +250,12 @@ BENCHMARK(BM_ShadowedClones720x480)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 // Argument: the most bands (1: one core, 0: all).
 void BM_DemoFirstEvaluation(benchmark::State& state) {
   setBandLimit(static_cast<int>(state.range(0)));
-  preferOffscreenVideo();
-  VideoSession video;
-  BenchWindow window;
-  if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) {
-    state.SkipWithError("no GL window");
-    return;
-  }
-  const char* path = std::getenv("QUIB_DEMO");
-  OperatorRegistry catalog;
-  catalog.build();
-  registerAllOperators(catalog);
+  if (!bench::glContext(720, 480)) return state.SkipWithError("no GL window");
+  const OperatorRegistry catalog = boundCatalog();
   for (auto _ : state) {
     state.PauseTiming();
     Document document;
-    if (loadDocument(path ? path : "examples/demo.quib", catalog, document) == 0 ||
+    if (loadDocument(demoPath(), catalog, document) == 0 ||
         !document.root) {
       state.SkipWithError("the demo document does not load");
       return;
@@ -333,3 +274,12 @@ BENCHMARK(BM_DemoFirstEvaluation)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 }  // namespace quib
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  quib::bench::closeGLContext();
+  return 0;
+}
