@@ -96,6 +96,10 @@ class KTexture : public OutputObject {
   uint32_t pushedUnits_ = 0;  // units whose texture matrix bind() pushed
 };
 
+// Pushes an orthographic projection of -1 .. 1 on the viewport's shorter
+// axis (depth -1 .. 10) and leaves the modelview matrix current.
+void pushViewAspectProjection();
+
 // Draws the texture's fitted quad (keeping its aspect) under an orthographic
 // projection that keeps the viewport's aspect, with an identity modelview.
 // Which texture and program colour the quad is up to the caller.

@@ -40,13 +40,11 @@ void KTexture::drawFitted(bool keepAspect) const {
   glEnd();
 }
 
-void drawTextureInView(const KTexture& texture) {
+void pushViewAspectProjection() {
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
   const float w = static_cast<float>(viewport[2] > 0 ? viewport[2] : 1);
   const float h = static_cast<float>(viewport[3] > 0 ? viewport[3] : 1);
-  GLint mode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -56,6 +54,12 @@ void drawTextureInView(const KTexture& texture) {
     glOrtho(-1, 1, -h / w, h / w, -1, 10);
   }
   glMatrixMode(GL_MODELVIEW);
+}
+
+void drawTextureInView(const KTexture& texture) {
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  pushViewAspectProjection();
   glLoadIdentity();
   texture.drawFitted(true);
   glMatrixMode(GL_PROJECTION);

@@ -16,22 +16,6 @@ namespace s = slots::Overlay;
 
 constexpr int32_t kMaxCopies = 1000;
 
-void pushScreenProjection() {
-  GLint viewport[4] = {0, 0, 1, 1};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const float w = static_cast<float>(viewport[2] > 0 ? viewport[2] : 1);
-  const float h = static_cast<float>(viewport[3] > 0 ? viewport[3] : 1);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  if (w > h) {
-    glOrtho(-w / h, w / h, -1, 1, -1, 10);
-  } else {
-    glOrtho(-1, 1, -h / w, h / w, -1, 10);
-  }
-  glMatrixMode(GL_MODELVIEW);
-}
-
 // GL clamps vertex colours to 1, so brightness above 1 goes to the texture
 // stage's scale (x2 or x4; brighter than x4 saturates at x4).
 void brighten(float brightness) {
@@ -68,7 +52,7 @@ void executeOverlay(ExecutionContext& c) {
   // would stall the frame, so copies stop at a thousand.
   const int32_t count = std::min(c.intAt(s::kCount), kMaxCopies);
   const int32_t noise = c.intAt(s::kNoise);
-  pushScreenProjection();
+  pushViewAspectProjection();
 
   KTexture copy;
   copy.shareFrom(input);
