@@ -4,21 +4,11 @@
 
 #include "../engine/document_fixture.h"
 #include "engine/log.h"
+#include "tool_run.h"
 #include "tools/quibtool.h"
 
 namespace quib::testing {
 namespace {
-
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
-
-ToolRun quibtool(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int code = runQuibtool(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 TEST(Quibtool, BuildDumpBuildGivesTheSameBytes) {
   TempFolder folder;

@@ -6,21 +6,11 @@
 
 #include "../engine/document_fixture.h"
 #include "platform/png_file.h"
+#include "tool_run.h"
 #include "tools/quibtool.h"
 
 namespace quib::testing {
 namespace {
-
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
-
-ToolRun quibtool(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int code = runQuibtool(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 // A 1024-pixel fill, a blur of it on channel 3 with a script, a texture of
 // the blur, a Load PNG carrying a small embedded file, and a box.
