@@ -5,6 +5,7 @@
 #include "bitmap/generator_common.h"
 #include "engine/context.h"
 #include "engine/log.h"
+#include "gpu/ktexture.h"
 #include "material/kmaterial.h"
 #include "mesh/kobject.h"
 #include "mesh/modifier_operators.h"
@@ -15,47 +16,6 @@
 namespace quib {
 
 namespace {
-
-// An off-screen colour and depth target of side × side, bound while it lives.
-class LayoutTarget {
- public:
-  explicit LayoutTarget(int32_t side) {
-    const GLExtensions& x = glx();
-    if (!x.glGenFramebuffersEXT || !x.glGenRenderbuffersEXT) return;
-    glGetIntegerv(GL_VIEWPORT, viewport_);
-    x.glGenFramebuffersEXT(1, &framebuffer_);
-    x.glGenRenderbuffersEXT(2, renderbuffers_);
-    x.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
-    x.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffers_[0]);
-    x.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA32F_ARB, side, side);
-    x.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
-                                   GL_RENDERBUFFER_EXT, renderbuffers_[0]);
-    x.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffers_[1]);
-    x.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, side, side);
-    x.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                   GL_RENDERBUFFER_EXT, renderbuffers_[1]);
-    x.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-    complete_ = x.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
-    glViewport(0, 0, side, side);
-  }
-  ~LayoutTarget() {
-    const GLExtensions& x = glx();
-    if (!framebuffer_) return;
-    x.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    x.glDeleteRenderbuffersEXT(2, renderbuffers_);
-    x.glDeleteFramebuffersEXT(1, &framebuffer_);
-    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-  }
-  LayoutTarget(const LayoutTarget&) = delete;
-  LayoutTarget& operator=(const LayoutTarget&) = delete;
-  bool complete() const { return complete_; }
-
- private:
-  GLuint framebuffer_ = 0;
-  GLuint renderbuffers_[2] = {};
-  GLint viewport_[4] = {};
-  bool complete_ = false;
-};
 
 constexpr float kOffsets[5][2] = {{-1, -1}, {1, -1}, {-1, 1}, {-3, -1}, {-1, -3}};
 
@@ -88,8 +48,10 @@ void KObject::DrawUVLayout(int32_t channel, int32_t side, float* out) {
   if (index < 0 || index >= kUVChannelCount || !uvChannels[index] || side <= 0 || !out) return;
   const UVChannel& uv = *uvChannels[index];
   const int32_t faceCount = std::min(FaceCount(), uv.uvFaceCount());
-  LayoutTarget target(side);
-  if (!target.complete()) {
+  // The layout is drawn into a texture's render target and read back
+  // while it is bound.
+  KTexture target;
+  if (!target.beginRender(side, side, false, false, 0, true, true)) {
     log("UV: no off-screen target of side %d; the layout is not drawn", side);
     return;
   }
@@ -120,6 +82,7 @@ void KObject::DrawUVLayout(int32_t channel, int32_t side, float* out) {
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
+  target.endRender();
 }
 
 void executeUVLayout(ExecutionContext& c) {
