@@ -41,9 +41,10 @@ if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # The software renderer's rasteriser threads are never joined (the GL
-  # driver stays loaded for the process's life); the leak checker's scan at
-  # exit can trip over them and crash. Rasterising on the calling thread
-  # gives the same pixels and leaves it nothing to trip over.
+  # driver stays loaded for the process's life). Test executables look for
+  # leaks at the end of main, while every thread waits idle; the player's
+  # own runs check at exit, so they rasterise on the calling thread (same
+  # pixels) and leave no renderer thread for the checker to trip over.
   export LP_NUM_THREADS=0
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
 fi
