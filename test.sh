@@ -37,7 +37,11 @@ if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
   echo "== Sanitizer build (build-asan/)"
   configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=ON -DQUIB_BENCH=OFF || exit 1
   cmake --build build-asan --parallel "$jobs" || exit 1
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+  # The leak checker's tracer walks every thread's dynamic TLS; the GL
+  # driver, loaded with dlopen, keeps its own there and the walk can fault
+  # on a thread in mid-setup ("Tracer caught signal 11"). Not tracking
+  # __tls_get_addr avoids that walk; nothing of ours lives in dynamic TLS.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # The software renderer's rasteriser threads are never joined (the GL
