@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bitmap/random.h"
+#include "engine/bits.h"
 #include "mesh/kobject.h"
 #include "mesh/vec_axis.h"
 
@@ -11,6 +12,12 @@ namespace quib {
 namespace {
 
 Vec4 times(const Vec4& a, const Vec4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w}; }
+
+// Bit for bit, so that NaNs and signed zeros compare as what they are.
+bool sameBits(const Vec4& a, const Vec4& b) {
+  return bitsFromFloat(a.x) == bitsFromFloat(b.x) && bitsFromFloat(a.y) == bitsFromFloat(b.y) &&
+         bitsFromFloat(a.z) == bitsFromFloat(b.z) && bitsFromFloat(a.w) == bitsFromFloat(b.w);
+}
 
 // The extent of the local box along an axis; the deformers divide by it.
 float extentAlong(const ObjectBounds& b, int axis) {
@@ -63,6 +70,7 @@ void KObject::Smooth(int32_t iterations, int32_t strength) {
   BuildTopology();
   if (topologyDirty) iterations = 0;  // no topology: nothing to average over
   for (int32_t pass = 0; pass < iterations; ++pass) {
+    bool moved = false;
     for (int32_t vi = 0; vi < VertexCount(); ++vi) {
       Vertex& v = vertices[vi];
       if (v.edgeCount == 0) continue;
@@ -72,8 +80,13 @@ void KObject::Smooth(int32_t iterations, int32_t strength) {
         sum = sum + vertices[e.start == vi ? e.end : e.start].position;
       }
       const Vec4 avg = sum * (1.0f / static_cast<float>(v.edgeCount));
-      v.position = v.position * (1 - w) + avg * w;
+      const Vec4 next = v.position * (1 - w) + avg * w;
+      moved = moved || !sameBits(next, v.position);
+      v.position = next;
     }
+    // A pass is a function of the positions alone: one that changes no bit
+    // hands the next pass the same input, so no later pass changes anything.
+    if (!moved) break;
   }
   ComputeNormals();
 }

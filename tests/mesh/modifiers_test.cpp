@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "bitmap/bitmap.h"
+#include "engine/bits.h"
 #include "mesh/modifier_operators.h"
 #include "mesh/modifier_slots.h"
 #include "mesh/modifiers_placement.h"
@@ -128,6 +129,61 @@ TEST(Deformers, SmoothPullsTowardsTheNeighbours) {
   // In place: vertex 4 sees its six neighbours with 0 already smoothed and
   // 8 not yet: 3 / 6.
   EXPECT_FLOAT_EQ(grid->vertices[4].position.z, 0.5f);
+}
+
+// Every pass in full, as Smooth did before it learnt to stop.
+void smoothEveryPass(KObject& m, int32_t iterations, int32_t strength) {
+  const float w = static_cast<float>(strength) / 255;
+  m.BuildTopology();
+  for (int32_t pass = 0; pass < iterations && !m.topologyDirty; ++pass) {
+    for (int32_t vi = 0; vi < m.VertexCount(); ++vi) {
+      Vertex& v = m.vertices[vi];
+      if (v.edgeCount == 0) continue;
+      Vec4 sum;
+      for (int32_t i = 0; i < v.edgeCount; ++i) {
+        const Edge& e = m.edges[m.vertexEdgePool[v.edges + i]];
+        sum = sum + m.vertices[e.start == vi ? e.end : e.start].position;
+      }
+      v.position = v.position * (1 - w) + sum * (1.0f / static_cast<float>(v.edgeCount)) * w;
+    }
+  }
+  m.ComputeNormals();
+}
+
+// Smooth stops once a pass changes no bit; what it leaves is what every
+// pass would have left, for meshes that settle, keep moving, blow up or hold
+// NaN and infinite positions.
+TEST(Deformers, SmoothStopsEarlyWithTheSameResult) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    float corner;  // the first vertex's z
+    int32_t passes, strength;
+  } cases[] = {
+      {"settles", 3, 4096, 255},      {"half strength", 3, 4096, 128}, {"strength 0", 3, 4096, 0},
+      {"overshoots", 3, 4096, 510},   {"pushes apart", 3, 4096, -255}, {"a few passes", 3, 5, 200},
+      {"NaN corner", nan, 4096, 255}, {"infinite corner", inf, 4096, 255},
+      {"infinite, strength 0", -inf, 300, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto smoothed = makeGrid(6, 5), expected = makeGrid(6, 5);
+    for (KObject* m : {smoothed.get(), expected.get()}) {
+      m->vertices[0].position.z = c.corner;
+      m->vertices[20].position.y = -2;
+    }
+    smoothed->Smooth(c.passes, c.strength);
+    smoothEveryPass(*expected, c.passes, c.strength);
+    ASSERT_EQ(smoothed->VertexCount(), expected->VertexCount());
+    for (int32_t i = 0; i < smoothed->VertexCount(); ++i) {
+      const Vertex &a = smoothed->vertices[i], &b = expected->vertices[i];
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(bitsFromFloat((&a.position.x)[k]), bitsFromFloat((&b.position.x)[k])) << i;
+        ASSERT_EQ(bitsFromFloat((&a.normal.x)[k]), bitsFromFloat((&b.normal.x)[k])) << i;
+      }
+    }
+  }
 }
 
 TEST(Deformers, VertexNoizeIsSeeded) {
