@@ -2,7 +2,8 @@
 // finish a frame in under 2 s, its cost growing with what it writes rather
 // than with the parameter. Blur: a radius of four sides at side 4096 and 64
 // iterations. Shape: TessX 65,535 (poles with 65,535 faces each, corner
-// normals included). Cellular: 65,536 cells at side 4096.
+// normals included). Cellular: 65,536 cells at side 4096, every distance
+// function. Smooth: 4,096 passes over a sphere and a torus.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -83,7 +84,26 @@ void BM_Cellular65536Cells(benchmark::State& state) {
     benchmark::DoNotOptimize(output.pixels);
   }
 }
-BENCHMARK(BM_Cellular65536Cells)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Cellular65536Cells)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Smooth4096Passes(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    KObject mesh;
+    mesh.BuildShape(256, 128, {1, 1, 1, 0}, {0, 1, 1, 0}, static_cast<int32_t>(state.range(0)), 0, 0);
+    state.ResumeTiming();
+    mesh.Smooth(4096, static_cast<int32_t>(state.range(1)));
+    benchmark::DoNotOptimize(mesh.vertices.data());
+    state.counters["vertices"] = mesh.VertexCount();
+  }
+}
+// Sphere (type 0) and torus (type 4), at full and half strength.
+BENCHMARK(BM_Smooth4096Passes)
+    ->Args({0, 255})
+    ->Args({0, 128})
+    ->Args({4, 255})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace quib
