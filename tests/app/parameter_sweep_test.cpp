@@ -25,6 +25,7 @@
 #include "engine/output.h"
 #include "engine/services.h"
 #include "engine/time_channels.h"
+#include "platform/gl.h"
 #include "support/gl_fixture.h"
 
 namespace quib {
@@ -62,6 +63,53 @@ uint32_t sweptBits(const OperatorClass& cls, const NodeParam& p, uint32_t bits) 
   }
   return bits;
 }
+
+// The GL state an operator may change only for the time it draws: the
+// viewport, the scissor, the framebuffers bound and the matrix stacks.
+struct GLFrameState {
+  GLint viewport[4] = {}, scissorBox[4] = {};
+  GLboolean scissorTest = GL_FALSE;
+  GLint drawFramebuffer = 0, readFramebuffer = 0, matrixMode = 0;
+  GLint modelviewDepth = 0, projectionDepth = 0, textureDepth = 0;
+
+  static GLFrameState current() {
+    GLFrameState s;
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, s.scissorBox);
+    s.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
+    glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelviewDepth);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &s.projectionDepth);
+    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &s.textureDepth);
+    return s;
+  }
+
+  std::string differences(const GLFrameState& after) const {
+    std::string d;
+    auto four = [&](const char* name, const GLint* a, const GLint* b) {
+      if (std::equal(a, a + 4, b)) return;
+      char text[160];
+      std::snprintf(text, sizeof text, " %s (%d %d %d %d) -> (%d %d %d %d)", name, a[0], a[1], a[2], a[3],
+                    b[0], b[1], b[2], b[3]);
+      d += text;
+    };
+    auto one = [&](const char* name, GLint a, GLint b) {
+      if (a != b) d += std::string(" ") + name + " " + std::to_string(a) + " -> " + std::to_string(b);
+    };
+    four("viewport", viewport, after.viewport);
+    four("scissor box", scissorBox, after.scissorBox);
+    one("scissor test", scissorTest, after.scissorTest);
+    one("draw framebuffer", drawFramebuffer, after.drawFramebuffer);
+    one("read framebuffer", readFramebuffer, after.readFramebuffer);
+    one("matrix mode", matrixMode, after.matrixMode);
+    one("modelview depth", modelviewDepth, after.modelviewDepth);
+    one("projection depth", projectionDepth, after.projectionDepth);
+    one("texture depth", textureDepth, after.textureDepth);
+    return d;
+  }
+};
 
 bool swept(const NodeParam& p) { return p.type != kParamText && p.type != kParamPlaceholder; }
 
@@ -119,9 +167,17 @@ class ParameterSweep : public ::testing::TestWithParam<int> {
           node.baseValues[slot] = sweptBits(cls, p, e.bits);
       }
     }
+    const GLFrameState before = GLFrameState::current();
     node.update();
     node.invalidate();
     node.update();  // a second frame over the kept output
+    // Later nodes draw into what this one leaves: a viewport left at a huge
+    // render target would make every later view-sized target huge too.
+    EXPECT_EQ(before.differences(GLFrameState::current()), "")
+        << cls.name << " | " << what << " = " << e.name;
+    // The driver may draw later than asked: wait, so that each class pays
+    // for its own drawing rather than the next class that waits for it.
+    glFinish();
     nodes.pop_back();
     for (OperatorNode* n : inputs) n->dependents.clear();  // the swept node is gone
     ++evaluations;
