@@ -85,15 +85,22 @@ class ShadowStencil : public test::GLTest {
     gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
   }
 
-  // The receivers' depths: a ground square at z = 0 and the caster.
+  // The receivers' depths: a ground square at z = 0 and the caster (every
+  // clone of it).
   static void drawReceivers(const KObject& caster) {
     glStencilMask(~0u);  // the volume passes leave stencil writes off
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glBegin(GL_TRIANGLES);
-    for (const Face& f : caster.faces) {
-      for (int32_t v : f.v) glVertex4fv(&caster.vertices[v].position.x);
+    for (const Instance& clone : caster.instances) {
+      const Mat34 at = caster.instances.size() > 1 ? clone.matrix : Mat34{};
+      for (const Face& f : caster.faces) {
+        for (int32_t v : f.v) {
+          const Vec4 p = at.applyPoint(caster.vertices[v].position);
+          glVertex3f(p.x, p.y, p.z);
+        }
+      }
     }
     const float g = 30;
     glVertex3f(-g, -g, 0), glVertex3f(g, -g, 0), glVertex3f(g, g, 0);
@@ -169,6 +176,36 @@ TEST_F(ShadowStencil, SilhouetteVolumeCountsAsEveryLitFacesPrismFromInside) {
   auto ring = torus(16, 8, 2, 0.6f, 3);
   const KLight light = test::directionalLight({0, 0, 1});
   compare(*ring, light, {-2, 0, 1.5f, 1}, {-2.5f, 0, 0, 1}, true);
+}
+
+TEST_F(ShadowStencil, ClonesSeenFromOutsideCountInFrontAsTheyWouldBehind) {
+  // Three clones in a row; from above, the eye is outside every volume, so
+  // the sides alone (z-pass) leave what the sides and caps leave counted
+  // behind the receivers (z-fail).
+  auto ring = torus(16, 8, 1, 0.4f, 2);
+  ring->instances.assign(3, Instance{});
+  for (int i = 0; i < 3; ++i) ring->instances[i].matrix.t = {static_cast<float>(i) * 3 - 3, 0, 0, 0};
+  const KLight light = test::directionalLight({0.5f, 0.3f, 1});
+  const Vec4 eye{0, -5, 9, 1};
+  look(eye, {-1, 0, 0, 1});
+  drawReceivers(*ring);
+  ShadowReach reach;
+  ASSERT_TRUE(ring->PrepareShadowVolume(eye, &light, 0, ShadowView::current(), reach));
+  const ShadowVolume& volume = (*ring->shadowVolumes)[0];
+  EXPECT_FALSE(volume.zFail);
+  const std::vector<Vec4> all(volume.vertices.begin(), volume.vertices.begin() + volume.end);
+  countVolume({all.begin(), all.begin() + volume.capsStart}, false);
+  const std::vector<uint8_t> inFront = stencil();
+  drawReceivers(*ring);
+  countVolume(all, true);
+  const std::vector<uint8_t> behind = stencil();
+  int shadowed = 0, differing = 0;
+  for (size_t i = 0; i < inFront.size(); ++i) {
+    shadowed += inFront[i] != 0;
+    differing += (inFront[i] != 0) != (behind[i] != 0);
+  }
+  EXPECT_GT(shadowed, kSize * kSize / 50);
+  EXPECT_LE(differing, shadowed / 200) << "of " << shadowed;  // a few pixels on the edges
 }
 
 }  // namespace
