@@ -10,6 +10,7 @@
 
 #include "mesh/shadow_volume.h"
 #include "platform/gl.h"
+#include "scene/kcamera.h"
 #include "scene_fixtures.h"
 #include "support/gl_fixture.h"
 
@@ -74,12 +75,14 @@ class ShadowStencil : public test::GLTest {
     if (bits < 8) GTEST_SKIP() << "no stencil buffer";
   }
 
-  // A perspective view from eye towards target, +z up.
+  // A perspective view from eye towards target, the far plane at infinity
+  // as cameras have it.
   static void look(const Vec4& eye, const Vec4& target) {
     glViewport(0, 0, kSize, kSize);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(70, 1, 0.05, 100);
+    setInfiniteFarPlane(0.05f);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
