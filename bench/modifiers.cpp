@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "mesh/kobject.h"
+#include "mesh/reduction.h"
 
 namespace quib {
 namespace {
@@ -38,6 +39,17 @@ void Reduction46000Faces(benchmark::State& state) {
   onCopies(state, *torus, [](KObject& m) { m.Reduce(20.0f / 255); });
 }
 BENCHMARK(Reduction46000Faces)->Unit(benchmark::kMillisecond);
+
+// The collapse order alone, without applying it and the normals after.
+void CollapseOrder46000Faces(benchmark::State& state) {
+  static const auto torus = shape(200, 115, 4);
+  for (auto _ : state) {
+    ProgressiveMesh pm(*torus);
+    const CollapseOrder order = collapseOrder(pm, pm.collapseSequence());
+    benchmark::DoNotOptimize(order.collapseMap.data());
+  }
+}
+BENCHMARK(CollapseOrder46000Faces)->Unit(benchmark::kMillisecond);
 
 void SubdivShape5Div4(benchmark::State& state) {
   static const auto source = shape(20, 20, 5);

@@ -9,16 +9,46 @@
 
 namespace quib {
 
+void IdLists::reset(const std::vector<int32_t>& room) {
+  heads_.resize(room.size());
+  uint32_t start = 0;
+  for (size_t i = 0; i < room.size(); ++i) {
+    heads_[i] = {start, 0, room[i]};
+    start += static_cast<uint32_t>(room[i]);
+  }
+  pool_.assign(start, 0);
+}
+
+bool IdLists::contains(int32_t owner, int32_t id) const {
+  for (int32_t x : (*this)[owner]) {
+    if (x == id) return true;
+  }
+  return false;
+}
+
+void IdLists::push(int32_t owner, int32_t id) {
+  Head& h = heads_[owner];
+  if (h.size == h.room) {
+    const auto start = static_cast<uint32_t>(pool_.size());
+    h.room = std::max(2 * h.room, 4);
+    pool_.resize(pool_.size() + h.room);
+    std::copy_n(pool_.begin() + h.start, h.size, pool_.begin() + start);
+    h.start = start;
+  }
+  pool_[h.start + h.size++] = id;
+}
+
+void IdLists::eraseFirst(int32_t owner, int32_t id) {
+  Head& h = heads_[owner];
+  int32_t* list = pool_.data() + h.start;
+  int32_t* end = list + h.size;
+  int32_t* it = std::find(list, end, id);
+  if (it == end) return;
+  std::copy(it + 1, end, it);
+  --h.size;
+}
+
 namespace {
-
-void eraseFirst(std::vector<int32_t>& list, int32_t value) {
-  auto it = std::find(list.begin(), list.end(), value);
-  if (it != list.end()) list.erase(it);
-}
-
-void addUnique(std::vector<int32_t>& list, int32_t value) {
-  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
 
 // A binary min-heap of vertex ids by (cost, id) that finds any id's place,
 // so a changed cost moves its vertex in O(log n).
@@ -45,7 +75,9 @@ class CostHeap {
   void update(int32_t id) {
     const int32_t at = place_[id];
     if (at < 0) return;
-    keys_[id] = key(id);
+    const float k = key(id);
+    if (k == keys_[id]) return;  // in its place already
+    keys_[id] = k;
     up(at);
     down(place_[id]);
   }
@@ -53,7 +85,7 @@ class CostHeap {
  private:
   // NaN costs sort last rather than breaking the order.
   float key(int32_t id) const {
-    const float c = pm_.vertex(id).cost;
+    const float c = pm_.cost(id);
     return std::isnan(c) ? std::numeric_limits<float>::infinity() : c;
   }
   bool before(int32_t a, int32_t b) const {
@@ -99,21 +131,32 @@ class CostHeap {
 }  // namespace
 
 ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
-  vertices_.resize(mesh.vertices.size());
-  positions_.resize(mesh.vertices.size());
-  for (size_t i = 0; i < vertices_.size(); ++i) {
-    positions_[i] = vertices_[i].position = mesh.vertices[i].position;
+  const size_t n = mesh.vertices.size();
+  positions_.resize(n);
+  for (size_t i = 0; i < n; ++i) positions_[i] = mesh.vertices[i].position;
+  costs_.assign(n, 0);
+  targets_.assign(n, -1);
+  alive_.assign(n, 1);
+  slotOf_.assign(n, -1);
+  corners_.resize(mesh.faces.size());
+  normals_.resize(mesh.faces.size());
+  // Room for the first lists and some growth: every corner brings a face
+  // and at most two neighbours.
+  std::vector<int32_t> room(n, 2);
+  for (const Face& f : mesh.faces) {
+    for (int32_t v : f.v) room[v] += 2;
   }
-  triangles_.resize(mesh.faces.size());
-  for (size_t t = 0; t < triangles_.size(); ++t) {
-    PMTriangle& tri = triangles_[t];
-    for (int k = 0; k < 3; ++k) tri.v[k] = mesh.faces[t].v[k];
+  neighbours_.reset(room);
+  faces_.reset(room);
+  for (size_t t = 0; t < corners_.size(); ++t) {
+    Corners& c = corners_[t];
+    for (int k = 0; k < 3; ++k) c[k] = mesh.faces[t].v[k];
     computeNormal(static_cast<int32_t>(t));
-    for (int k = 0; k < 3; ++k) vertices_[tri.v[k]].faces.push_back(static_cast<int32_t>(t));
+    for (int k = 0; k < 3; ++k) faces_.push(c[k], static_cast<int32_t>(t));
     for (int k = 0; k < 3; ++k) {
       for (int j = 0; j < 3; ++j) {
         // A degenerate triangle never makes a vertex its own neighbour.
-        if (tri.v[k] != tri.v[j]) addUnique(vertices_[tri.v[k]].neighbours, tri.v[j]);
+        if (c[k] != c[j]) neighbours_.pushUnique(c[k], c[j]);
       }
     }
   }
@@ -121,128 +164,144 @@ ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
 }
 
 void ProgressiveMesh::computeNormal(int32_t t) {
-  PMTriangle& tri = triangles_[t];
-  const Vec4& p0 = positions_[tri.v[0]];
-  const Vec4& p1 = positions_[tri.v[1]];
-  const Vec4& p2 = positions_[tri.v[2]];
+  const Corners& c = corners_[t];
+  const Vec4& p0 = positions_[c[0]];
+  const Vec4& p1 = positions_[c[1]];
+  const Vec4& p2 = positions_[c[2]];
   const Vec4 n = cross(p1 - p0, p2 - p1);
   const float l = length(n);
-  tri.normal = l != 0 ? Vec4{n.x / l, n.y / l, n.z / l, 0} : n;
-}
-
-bool ProgressiveMesh::hasVertex(int32_t t, int32_t v) const {
-  const PMTriangle& tri = triangles_[t];
-  return tri.v[0] == v || tri.v[1] == v || tri.v[2] == v;
+  normals_[t] = l != 0 ? Vec4{n.x / l, n.y / l, n.z / l, 0} : n;
 }
 
 // The bend (1 − cos) / 2 between every two faces around u, in the order of
-// u's face list; dot is symmetric, so each pair is measured once.
-void ProgressiveMesh::measureBends(int32_t u) const {
-  const std::vector<int32_t>& around = vertices_[u].faces;
+// u's face list; dot is symmetric, so each pair is measured once and a row
+// reads as a column.
+void ProgressiveMesh::measureBends(int32_t u) {
+  const std::span<const int32_t> around = faces_[u];
   const size_t k = around.size();
-  normals_.resize(k);
-  corners_.resize(k);
-  for (size_t i = 0; i < k; ++i) {
-    const PMTriangle& tri = triangles_[around[i]];
-    normals_[i] = tri.normal;
-    corners_[i] = {tri.v[0], tri.v[1], tri.v[2]};
-  }
   bends_.resize(k * k);
   for (size_t i = 0; i < k; ++i) {
+    const Vec4& ni = normals_[around[i]];
     for (size_t j = i; j < k; ++j) {
-      bends_[i * k + j] = bends_[j * k + i] = (1 - dot(normals_[i], normals_[j])) * 0.5f;
+      bends_[i * k + j] = bends_[j * k + i] = (1 - dot(ni, normals_[around[j]])) * 0.5f;
     }
   }
 }
 
-// Reads the faces and bends measureBends left for u.
-float ProgressiveMesh::collapseCost(int32_t u, int32_t v) const {
-  const size_t k = corners_.size();
-  sides_.clear();
+// For every neighbour slot of u, the places in u's face list of the faces
+// that hold that neighbour, in list order.
+void ProgressiveMesh::gatherSides(int32_t u) {
+  const std::span<const int32_t> around = faces_[u];
+  const std::span<const int32_t> near = neighbours_[u];
+  const size_t k = around.size(), m = near.size();
+  for (size_t j = 0; j < m; ++j) slotOf_[near[j]] = static_cast<int32_t>(j);
+  sideCount_.assign(m, 0);
+  sides_.resize(m * k);
+  auto side = [&](int32_t corner, int32_t i) {
+    const int32_t slot = slotOf_[corner];
+    if (slot >= 0) sides_[slot * k + sideCount_[slot]++] = i;
+  };
   for (size_t i = 0; i < k; ++i) {
-    const std::array<int32_t, 3>& c = corners_[i];
-    if (c[0] == v || c[1] == v || c[2] == v) sides_.push_back(static_cast<int32_t>(i));
+    const Corners& c = corners_[around[i]];
+    const auto at = static_cast<int32_t>(i);
+    side(c[0], at);
+    if (c[1] != c[0]) side(c[1], at);
+    if (c[2] != c[0] && c[2] != c[1]) side(c[2], at);
   }
-  if (sides_.size() < 2) return -1;  // an open edge
+  for (int32_t n : near) slotOf_[n] = -1;
+}
+
+// Reads the bends and sides left for u; slot is the neighbour's place in
+// u's list.
+float ProgressiveMesh::collapseCost(int32_t u, int32_t slot) const {
+  const int32_t count = sideCount_[slot];
+  if (count < 2) return -1;  // an open edge
+  const size_t k = faces_.size(u);
+  const int32_t v = neighbours_[u][slot];
   const float edgeLength = length(positions_[v] - positions_[u]);
+  const int32_t* sides = &sides_[slot * k];
   float curvature = 0;
-  for (size_t f = 0; f < k; ++f) {
-    const float* row = &bends_[f * k];
-    float least = 1;
-    for (int32_t s : sides_) least = std::min(least, row[s]);
-    curvature = std::max(curvature, least);
+  if (count == 2) {  // the common case: the two faces of a closed edge
+    const float* a = &bends_[sides[0] * k];
+    const float* b = &bends_[sides[1] * k];
+    for (size_t f = 0; f < k; ++f) {
+      curvature = std::max(curvature, std::min(std::min(1.0f, a[f]), b[f]));
+    }
+  } else {
+    for (size_t f = 0; f < k; ++f) {
+      float least = 1;
+      for (int32_t s = 0; s < count; ++s) least = std::min(least, bends_[sides[s] * k + f]);
+      curvature = std::max(curvature, least);
+    }
   }
   return edgeLength * curvature;
 }
 
 void ProgressiveMesh::updateCost(int32_t v) {
-  PMVertex& pv = vertices_[v];
-  pv.target = -1;
-  if (pv.neighbours.empty()) {
-    pv.cost = -0.01f;
+  targets_[v] = -1;
+  const std::span<const int32_t> near = neighbours_[v];
+  if (near.empty()) {
+    costs_[v] = -0.01f;
     return;
   }
-  pv.cost = 1e8f;
+  float cost = 1e8f;
   measureBends(v);
-  for (int32_t n : pv.neighbours) {
-    const float c = collapseCost(v, n);
+  gatherSides(v);
+  for (size_t j = 0; j < near.size(); ++j) {
+    const float c = collapseCost(v, static_cast<int32_t>(j));
     if (c < 0) {  // the first open edge decides; the cost stays as it is
-      pv.target = n;
-      return;
+      targets_[v] = near[j];
+      break;
     }
-    if (c < pv.cost) {
-      pv.target = n;
-      pv.cost = c;
+    if (c < cost) {
+      targets_[v] = near[j];
+      cost = c;
     }
   }
+  costs_[v] = cost;
 }
 
 void ProgressiveMesh::removeIfNonNeighbour(int32_t a, int32_t n) {
-  PMVertex& pa = vertices_[a];
-  if (std::find(pa.neighbours.begin(), pa.neighbours.end(), n) == pa.neighbours.end()) return;
-  for (int32_t t : pa.faces) {
+  if (!neighbours_.contains(a, n)) return;
+  for (int32_t t : faces_[a]) {
     if (hasVertex(t, n)) return;
   }
-  eraseFirst(pa.neighbours, n);
+  neighbours_.eraseFirst(a, n);
 }
 
 void ProgressiveMesh::deleteTriangle(int32_t t) {
-  const PMTriangle tri = triangles_[t];
-  for (int32_t v : tri.v) eraseFirst(vertices_[v].faces, t);
+  const Corners c = corners_[t];
+  for (int32_t v : c) faces_.eraseFirst(v, t);
   for (int k = 0; k < 3; ++k) {
-    const int32_t a = tri.v[k], b = tri.v[(k + 1) % 3];
+    const int32_t a = c[k], b = c[(k + 1) % 3];
     removeIfNonNeighbour(a, b);
     removeIfNonNeighbour(b, a);
   }
 }
 
 void ProgressiveMesh::replaceVertex(int32_t t, int32_t from, int32_t to) {
-  PMTriangle& tri = triangles_[t];
-  for (int32_t& v : tri.v) {
+  Corners& c = corners_[t];
+  for (int32_t& v : c) {
     if (v == from) v = to;
   }
-  eraseFirst(vertices_[from].faces, t);
-  vertices_[to].faces.push_back(t);
-  for (int32_t v : tri.v) {
+  faces_.eraseFirst(from, t);
+  faces_.push(to, t);
+  for (int32_t v : c) {
     removeIfNonNeighbour(from, v);
     removeIfNonNeighbour(v, from);
   }
-  for (int32_t a : tri.v) {
-    for (int32_t b : tri.v) {
-      if (a != b) addUnique(vertices_[a].neighbours, b);
+  for (int32_t a : c) {
+    for (int32_t b : c) {
+      if (a != b) neighbours_.pushUnique(a, b);
     }
   }
   computeNormal(t);
 }
 
 void ProgressiveMesh::deleteVertex(int32_t u) {
-  PMVertex& pu = vertices_[u];
-  while (!pu.neighbours.empty()) {
-    const int32_t n = pu.neighbours.front();
-    eraseFirst(vertices_[n].neighbours, u);
-    eraseFirst(pu.neighbours, n);
-  }
-  pu.alive = false;
+  for (int32_t n : neighbours_[u]) neighbours_.eraseFirst(n, u);
+  neighbours_.clear(u);
+  alive_[u] = 0;
 }
 
 void ProgressiveMesh::collapse(int32_t u) {
@@ -250,19 +309,20 @@ void ProgressiveMesh::collapse(int32_t u) {
 }
 
 const std::vector<int32_t>& ProgressiveMesh::collapseInto(int32_t u) {
-  const int32_t v = vertices_[u].target;
+  const int32_t v = targets_[u];
   remembered_.clear();
   if (v < 0) {
     deleteVertex(u);
     return remembered_;
   }
-  remembered_ = vertices_[u].neighbours;
-  std::vector<int32_t>& faces = vertices_[u].faces;
-  for (auto i = static_cast<int32_t>(faces.size()) - 1; i >= 0; --i) {
-    if (i < static_cast<int32_t>(faces.size()) && hasVertex(faces[i], v)) deleteTriangle(faces[i]);
+  const std::span<const int32_t> near = neighbours_[u];
+  remembered_.assign(near.begin(), near.end());
+  // Deleting or moving a face can take more than one entry off u's list.
+  for (int32_t i = faces_.size(u) - 1; i >= 0; --i) {
+    if (i < faces_.size(u) && hasVertex(faces_[u][i], v)) deleteTriangle(faces_[u][i]);
   }
-  for (auto i = static_cast<int32_t>(faces.size()) - 1; i >= 0; --i) {
-    if (i < static_cast<int32_t>(faces.size())) replaceVertex(faces[i], u, v);
+  for (int32_t i = faces_.size(u) - 1; i >= 0; --i) {
+    if (i < faces_.size(u)) replaceVertex(faces_[u][i], u, v);
   }
   deleteVertex(u);
   return remembered_;
@@ -270,7 +330,7 @@ const std::vector<int32_t>& ProgressiveMesh::collapseInto(int32_t u) {
 
 std::vector<int32_t> ProgressiveMesh::collapseSequence() {
   std::vector<int32_t> sequence;
-  sequence.reserve(vertices_.size());
+  sequence.reserve(positions_.size());
   CostHeap heap(*this);
   while (!heap.empty()) {
     const int32_t u = heap.pop();
@@ -285,7 +345,6 @@ std::vector<int32_t> ProgressiveMesh::collapseSequence() {
 }
 
 CollapseOrder collapseOrder(const ProgressiveMesh& pm, const std::vector<int32_t>& sequence) {
-  // A collapsed vertex keeps the target it had when it went.
   CollapseOrder order;
   const auto n = static_cast<int32_t>(sequence.size());
   order.permutation.assign(pm.vertexCount(), 0);
@@ -293,7 +352,7 @@ CollapseOrder collapseOrder(const ProgressiveMesh& pm, const std::vector<int32_t
   int32_t remaining = n;
   for (int32_t u : sequence) {
     order.permutation[u] = remaining - 1;
-    order.collapseMap[remaining - 1] = pm.vertex(u).target;
+    order.collapseMap[remaining - 1] = pm.target(u);
     --remaining;
   }
   for (int32_t& m : order.collapseMap) m = m < 0 ? 0 : order.permutation[m];

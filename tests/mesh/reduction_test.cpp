@@ -20,8 +20,8 @@ std::vector<int32_t> plainScanSequence(ProgressiveMesh& pm) {
   for (;;) {
     int32_t best = -1;
     for (int32_t v = 0; v < pm.vertexCount(); ++v) {
-      if (!pm.vertex(v).alive) continue;
-      if (best < 0 || pm.vertex(v).cost < pm.vertex(best).cost) best = v;
+      if (!pm.alive(v)) continue;
+      if (best < 0 || pm.cost(v) < pm.cost(best)) best = v;
     }
     if (best < 0) return sequence;
     sequence.push_back(best);
@@ -81,7 +81,7 @@ TEST(Reduction, ADegenerateTriangleNeverMakesAVertexItsOwnNeighbour) {
   mesh->faces.back().v[1] = mesh->faces.back().v[0];
   ProgressiveMesh pm(*mesh);
   for (int32_t v = 0; v < pm.vertexCount(); ++v) {
-    const auto& n = pm.vertex(v).neighbours;
+    const auto n = pm.neighbours(v);
     EXPECT_EQ(std::count(n.begin(), n.end(), v), 0) << "vertex " << v;
   }
   mesh->Reduce(0.3f);  // and the reduction runs through it
