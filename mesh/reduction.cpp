@@ -151,6 +151,7 @@ ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
   for (size_t t = 0; t < corners_.size(); ++t) {
     Corners& c = corners_[t];
     for (int k = 0; k < 3; ++k) c[k] = mesh.faces[t].v[k];
+    if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) tangled_ = true;
     computeNormal(static_cast<int32_t>(t));
     for (int k = 0; k < 3; ++k) faces_.push(c[k], static_cast<int32_t>(t));
     for (int k = 0; k < 3; ++k) {
@@ -269,16 +270,34 @@ void ProgressiveMesh::removeIfNonNeighbour(int32_t a, int32_t n) {
   neighbours_.eraseFirst(a, n);
 }
 
+// The tidy form of removeIfNonNeighbour both ways: while every triangle is
+// on the face lists of its corners, a shares a triangle with b exactly when
+// b shares one with a.
+void ProgressiveMesh::unlinkIfApart(int32_t a, int32_t b) {
+  for (int32_t t : faces_[a]) {
+    if (hasVertex(t, b)) return;
+  }
+  neighbours_.eraseFirst(a, b);
+  neighbours_.eraseFirst(b, a);
+}
+
 void ProgressiveMesh::deleteTriangle(int32_t t) {
   const Corners c = corners_[t];
   for (int32_t v : c) faces_.eraseFirst(v, t);
   for (int k = 0; k < 3; ++k) {
     const int32_t a = c[k], b = c[(k + 1) % 3];
-    removeIfNonNeighbour(a, b);
-    removeIfNonNeighbour(b, a);
+    if (tangled_) {
+      removeIfNonNeighbour(a, b);
+      removeIfNonNeighbour(b, a);
+    } else {
+      unlinkIfApart(a, b);
+    }
   }
 }
 
+// While the lists are tidy, from's own pairs are left to deleteVertex: from
+// is never added again, so dropping it now or then leaves the same lists,
+// and of the new pairs only those with to can be missing.
 void ProgressiveMesh::replaceVertex(int32_t t, int32_t from, int32_t to) {
   Corners& c = corners_[t];
   for (int32_t& v : c) {
@@ -286,13 +305,21 @@ void ProgressiveMesh::replaceVertex(int32_t t, int32_t from, int32_t to) {
   }
   faces_.eraseFirst(from, t);
   faces_.push(to, t);
-  for (int32_t v : c) {
-    removeIfNonNeighbour(from, v);
-    removeIfNonNeighbour(v, from);
-  }
-  for (int32_t a : c) {
-    for (int32_t b : c) {
-      if (a != b) neighbours_.pushUnique(a, b);
+  if (tangled_) {
+    for (int32_t v : c) {
+      removeIfNonNeighbour(from, v);
+      removeIfNonNeighbour(v, from);
+    }
+    for (int32_t a : c) {
+      for (int32_t b : c) {
+        if (a != b) neighbours_.pushUnique(a, b);
+      }
+    }
+  } else {
+    for (int32_t v : c) {
+      if (v == to) continue;
+      neighbours_.pushUnique(to, v);
+      neighbours_.pushUnique(v, to);
     }
   }
   computeNormal(t);
@@ -312,6 +339,8 @@ const std::vector<int32_t>& ProgressiveMesh::collapseInto(int32_t u) {
   const int32_t v = targets_[u];
   remembered_.clear();
   if (v < 0) {
+    // Its faces stay behind, holding a vertex that is gone.
+    if (faces_.size(u) > 0) tangled_ = true;
     deleteVertex(u);
     return remembered_;
   }

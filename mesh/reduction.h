@@ -76,6 +76,7 @@ class ProgressiveMesh {
     return c[0] == v || c[1] == v || c[2] == v;
   }
   void removeIfNonNeighbour(int32_t a, int32_t n);
+  void unlinkIfApart(int32_t a, int32_t b);
   void deleteTriangle(int32_t t);
   void replaceVertex(int32_t t, int32_t from, int32_t to);
   void deleteVertex(int32_t u);
@@ -97,6 +98,10 @@ class ProgressiveMesh {
   std::vector<int32_t> slotOf_;  // per vertex: its slot among the neighbours measured, or −1
   std::vector<int32_t> sideCount_, sides_;
   std::vector<int32_t> remembered_;  // u's former neighbours, from collapseInto
+  // Set once a triangle has a corner twice or a vertex goes with faces
+  // left: face and neighbour lists may then disagree, and every list step
+  // is taken in full rather than by its tidy shortcut.
+  bool tangled_ = false;
 };
 
 // From a collapse sequence: permutation (old index → new index) and the
