@@ -44,88 +44,88 @@ void IdLists::eraseFirst(int32_t owner, int32_t id) {
   int32_t* end = list + h.size;
   int32_t* it = std::find(list, end, id);
   if (it == end) return;
-  std::copy(it + 1, end, it);
+  for (; it + 1 != end; ++it) *it = it[1];  // short lists: no call to memmove
   --h.size;
 }
 
 namespace {
 
 // A binary min-heap of vertex ids by (cost, id) that finds any id's place,
-// so a changed cost moves its vertex in O(log n).
+// so a changed cost moves its vertex in O(log n). The keys sit beside the
+// ids they order.
 class CostHeap {
  public:
-  explicit CostHeap(const ProgressiveMesh& pm) : pm_(pm), place_(pm.vertexCount()) {
+  explicit CostHeap(const ProgressiveMesh& pm) : place_(pm.vertexCount()) {
     heap_.resize(place_.size());
-    keys_.resize(place_.size());
     for (int32_t i = 0; i < pm.vertexCount(); ++i) {
-      heap_[i] = place_[i] = i;
-      keys_[i] = key(i);
+      heap_[i] = {key(pm.cost(i)), i};
+      place_[i] = i;
     }
-    for (int32_t i = static_cast<int32_t>(heap_.size()) / 2 - 1; i >= 0; --i) down(i);
+    for (int32_t i = static_cast<int32_t>(heap_.size()) / 2 - 1; i >= 0; --i) down(i, heap_[i]);
   }
   bool empty() const { return heap_.empty(); }
   int32_t pop() {
-    const int32_t top = heap_[0];
-    move(static_cast<int32_t>(heap_.size()) - 1, 0);
-    heap_.pop_back();
+    const int32_t top = heap_[0].id;
     place_[top] = -1;
-    if (!heap_.empty()) down(0);
+    const Entry last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) down(0, last);
     return top;
   }
-  void update(int32_t id) {
+  void update(int32_t id, float cost) {
     const int32_t at = place_[id];
     if (at < 0) return;
-    const float k = key(id);
-    if (k == keys_[id]) return;  // in its place already
-    keys_[id] = k;
-    up(at);
-    down(place_[id]);
+    const Entry e{key(cost), id};
+    if (e.key == heap_[at].key) return;  // in its place already
+    if (at > 0 && before(e, heap_[(at - 1) / 2])) {
+      up(at, e);
+    } else {
+      down(at, e);
+    }
   }
 
  private:
+  struct Entry {
+    float key;
+    int32_t id;
+  };
   // NaN costs sort last rather than breaking the order.
-  float key(int32_t id) const {
-    const float c = pm_.cost(id);
-    return std::isnan(c) ? std::numeric_limits<float>::infinity() : c;
+  static float key(float cost) {
+    return std::isnan(cost) ? std::numeric_limits<float>::infinity() : cost;
   }
-  bool before(int32_t a, int32_t b) const {
-    const float ka = keys_[a], kb = keys_[b];
-    return ka < kb || (ka == kb && a < b);
+  static bool before(const Entry& a, const Entry& b) {
+    return a.key < b.key || (a.key == b.key && a.id < b.id);
   }
-  void move(int32_t from, int32_t to) {
-    heap_[to] = heap_[from];
-    place_[heap_[to]] = to;
+  void put(int32_t i, const Entry& e) {
+    heap_[i] = e;
+    place_[e.id] = i;
   }
-  void swap(int32_t i, int32_t j) {
-    std::swap(heap_[i], heap_[j]);
-    place_[heap_[i]] = i;
-    place_[heap_[j]] = j;
-  }
-  void up(int32_t i) {
+  // Moves the hole at i towards the root until e fits in it.
+  void up(int32_t i, const Entry e) {
     while (i > 0) {
       const int32_t parent = (i - 1) / 2;
-      if (!before(heap_[i], heap_[parent])) break;
-      swap(i, parent);
+      if (!before(e, heap_[parent])) break;
+      put(i, heap_[parent]);
       i = parent;
     }
+    put(i, e);
   }
-  void down(int32_t i) {
+  // Moves the hole at i towards the leaves until e fits in it.
+  void down(int32_t i, const Entry e) {
     const auto n = static_cast<int32_t>(heap_.size());
     for (;;) {
       const int32_t l = 2 * i + 1, r = l + 1;
-      int32_t best = i;
-      if (l < n && before(heap_[l], heap_[best])) best = l;
-      if (r < n && before(heap_[r], heap_[best])) best = r;
-      if (best == i) return;
-      swap(i, best);
-      i = best;
+      if (l >= n) break;
+      const int32_t child = r < n && before(heap_[r], heap_[l]) ? r : l;
+      if (!before(heap_[child], e)) break;
+      put(i, heap_[child]);
+      i = child;
     }
+    put(i, e);
   }
 
-  const ProgressiveMesh& pm_;
-  std::vector<int32_t> heap_;
+  std::vector<Entry> heap_;
   std::vector<int32_t> place_;  // index in heap_, −1 once popped
-  std::vector<float> keys_;     // the costs as last read, side by side
 };
 
 }  // namespace
@@ -180,12 +180,13 @@ void ProgressiveMesh::computeNormal(int32_t t) {
 void ProgressiveMesh::measureBends(int32_t u) {
   const std::span<const int32_t> around = faces_[u];
   const size_t k = around.size();
+  normalsAround_.resize(k);
+  for (size_t i = 0; i < k; ++i) normalsAround_[i] = normals_[around[i]];
   bends_.resize(k * k);
   for (size_t i = 0; i < k; ++i) {
-    const Vec4& ni = normals_[around[i]];
-    for (size_t j = i; j < k; ++j) {
-      bends_[i * k + j] = bends_[j * k + i] = (1 - dot(ni, normals_[around[j]])) * 0.5f;
-    }
+    const Vec4 ni = normalsAround_[i];
+    float* row = &bends_[i * k];
+    for (size_t j = i; j < k; ++j) row[j] = bends_[j * k + i] = (1 - dot(ni, normalsAround_[j])) * 0.5f;
   }
 }
 
@@ -212,15 +213,9 @@ void ProgressiveMesh::gatherSides(int32_t u) {
   for (int32_t n : near) slotOf_[n] = -1;
 }
 
-// Reads the bends and sides left for u; slot is the neighbour's place in
-// u's list.
-float ProgressiveMesh::collapseCost(int32_t u, int32_t slot) const {
-  const int32_t count = sideCount_[slot];
-  if (count < 2) return -1;  // an open edge
-  const size_t k = faces_.size(u);
-  const int32_t v = neighbours_[u][slot];
-  const float edgeLength = length(positions_[v] - positions_[u]);
-  const int32_t* sides = &sides_[slot * k];
+// The curvature of a collapse over the given sides: over the k faces, the
+// most any of them bends from the side nearest to it.
+float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) const {
   float curvature = 0;
   if (count == 2) {  // the common case: the two faces of a closed edge
     const float* a = &bends_[sides[0] * k];
@@ -228,16 +223,18 @@ float ProgressiveMesh::collapseCost(int32_t u, int32_t slot) const {
     for (size_t f = 0; f < k; ++f) {
       curvature = std::max(curvature, std::min(std::min(1.0f, a[f]), b[f]));
     }
-  } else {
-    for (size_t f = 0; f < k; ++f) {
-      float least = 1;
-      for (int32_t s = 0; s < count; ++s) least = std::min(least, bends_[sides[s] * k + f]);
-      curvature = std::max(curvature, least);
-    }
+    return curvature;
   }
-  return edgeLength * curvature;
+  for (size_t f = 0; f < k; ++f) {
+    float least = 1;
+    for (int32_t s = 0; s < count; ++s) least = std::min(least, bends_[sides[s] * k + f]);
+    curvature = std::max(curvature, least);
+  }
+  return curvature;
 }
 
+// The cost of collapsing v into each neighbour is its edge length times the
+// curvature there; an edge with fewer than two sides is open.
 void ProgressiveMesh::updateCost(int32_t v) {
   targets_[v] = -1;
   const std::span<const int32_t> near = neighbours_[v];
@@ -245,17 +242,21 @@ void ProgressiveMesh::updateCost(int32_t v) {
     costs_[v] = -0.01f;
     return;
   }
-  float cost = 1e8f;
   measureBends(v);
   gatherSides(v);
+  const size_t k = faces_.size(v);
+  const Vec4 p = positions_[v];
+  float cost = 1e8f;
   for (size_t j = 0; j < near.size(); ++j) {
-    const float c = collapseCost(v, static_cast<int32_t>(j));
-    if (c < 0) {  // the first open edge decides; the cost stays as it is
-      targets_[v] = near[j];
+    const int32_t n = near[j];
+    const int32_t count = sideCount_[j];
+    if (count < 2) {  // the first open edge decides; the cost stays as it is
+      targets_[v] = n;
       break;
     }
+    const float c = length(positions_[n] - p) * curvature(&sides_[j * k], count, k);
     if (c < cost) {
-      targets_[v] = near[j];
+      targets_[v] = n;
       cost = c;
     }
   }
@@ -367,7 +368,7 @@ std::vector<int32_t> ProgressiveMesh::collapseSequence() {
     // One cost at a time, so the heap is whole around each one it moves.
     for (int32_t n : collapseInto(u)) {
       updateCost(n);
-      heap.update(n);
+      heap.update(n, costs_[n]);
     }
   }
   return sequence;

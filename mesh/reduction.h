@@ -69,7 +69,7 @@ class ProgressiveMesh {
   const std::vector<int32_t>& collapseInto(int32_t u);
   void measureBends(int32_t u);
   void gatherSides(int32_t u);
-  float collapseCost(int32_t u, int32_t slot) const;
+  float curvature(const int32_t* sides, int32_t count, size_t k) const;
   void updateCost(int32_t v);
   bool hasVertex(int32_t t, int32_t v) const {
     const Corners& c = corners_[t];
@@ -92,8 +92,10 @@ class ProgressiveMesh {
   // Triangles.
   std::vector<Corners> corners_;
   std::vector<Vec4> normals_;
-  // Scratch of the cost measurement: the pairwise bends of the faces around
-  // one vertex, and per neighbour slot the faces it shares with it.
+  // Scratch of the cost measurement: the normals of the faces around one
+  // vertex and their pairwise bends, and per neighbour slot the faces it
+  // shares with it.
+  std::vector<Vec4> normalsAround_;
   std::vector<float> bends_;
   std::vector<int32_t> slotOf_;  // per vertex: its slot among the neighbours measured, or −1
   std::vector<int32_t> sideCount_, sides_;
