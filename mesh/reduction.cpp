@@ -19,33 +19,12 @@ void IdLists::reset(const std::vector<int32_t>& room) {
   pool_.assign(start, 0);
 }
 
-bool IdLists::contains(int32_t owner, int32_t id) const {
-  for (int32_t x : (*this)[owner]) {
-    if (x == id) return true;
-  }
-  return false;
-}
-
-void IdLists::push(int32_t owner, int32_t id) {
-  Head& h = heads_[owner];
-  if (h.size == h.room) {
-    const auto start = static_cast<uint32_t>(pool_.size());
-    h.room = std::max(2 * h.room, 4);
-    pool_.resize(pool_.size() + h.room);
-    std::copy_n(pool_.begin() + h.start, h.size, pool_.begin() + start);
-    h.start = start;
-  }
-  pool_[h.start + h.size++] = id;
-}
-
-void IdLists::eraseFirst(int32_t owner, int32_t id) {
-  Head& h = heads_[owner];
-  int32_t* list = pool_.data() + h.start;
-  int32_t* end = list + h.size;
-  int32_t* it = std::find(list, end, id);
-  if (it == end) return;
-  for (; it + 1 != end; ++it) *it = it[1];  // short lists: no call to memmove
-  --h.size;
+void IdLists::grow(Head& h) {
+  const auto start = static_cast<uint32_t>(pool_.size());
+  h.room = std::max(2 * h.room, 4);
+  pool_.resize(pool_.size() + h.room);
+  std::copy_n(pool_.begin() + h.start, h.size, pool_.begin() + start);
+  h.start = start;
 }
 
 namespace {
@@ -138,26 +117,27 @@ ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
   targets_.assign(n, -1);
   alive_.assign(n, 1);
   slotOf_.assign(n, -1);
-  corners_.resize(mesh.faces.size());
-  normals_.resize(mesh.faces.size());
+  triangles_.resize(mesh.faces.size());
   // Room for the first lists and some growth: every corner brings a face
   // and at most two neighbours.
-  std::vector<int32_t> room(n, 2);
+  std::vector<int32_t> room(2 * n, 2);
   for (const Face& f : mesh.faces) {
-    for (int32_t v : f.v) room[v] += 2;
+    for (int32_t v : f.v) {
+      room[facesOf(v)] += 1;
+      room[neighboursOf(v)] += 1;
+    }
   }
-  neighbours_.reset(room);
-  faces_.reset(room);
-  for (size_t t = 0; t < corners_.size(); ++t) {
-    Corners& c = corners_[t];
+  lists_.reset(room);
+  for (size_t t = 0; t < triangles_.size(); ++t) {
+    std::array<int32_t, 3>& c = triangles_[t].v;
     for (int k = 0; k < 3; ++k) c[k] = mesh.faces[t].v[k];
     if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) tangled_ = true;
     computeNormal(static_cast<int32_t>(t));
-    for (int k = 0; k < 3; ++k) faces_.push(c[k], static_cast<int32_t>(t));
+    for (int k = 0; k < 3; ++k) lists_.push(facesOf(c[k]), static_cast<int32_t>(t));
     for (int k = 0; k < 3; ++k) {
       for (int j = 0; j < 3; ++j) {
         // A degenerate triangle never makes a vertex its own neighbour.
-        if (c[k] != c[j]) neighbours_.pushUnique(c[k], c[j]);
+        if (c[k] != c[j]) lists_.pushUnique(neighboursOf(c[k]), c[j]);
       }
     }
   }
@@ -165,37 +145,31 @@ ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
 }
 
 void ProgressiveMesh::computeNormal(int32_t t) {
-  const Corners& c = corners_[t];
-  const Vec4& p0 = positions_[c[0]];
-  const Vec4& p1 = positions_[c[1]];
-  const Vec4& p2 = positions_[c[2]];
+  Triangle& tri = triangles_[t];
+  const Vec4& p0 = positions_[tri.v[0]];
+  const Vec4& p1 = positions_[tri.v[1]];
+  const Vec4& p2 = positions_[tri.v[2]];
   const Vec4 n = cross(p1 - p0, p2 - p1);
   const float l = length(n);
-  normals_[t] = l != 0 ? Vec4{n.x / l, n.y / l, n.z / l, 0} : n;
-}
-
-// The bend (1 − cos) / 2 between every two faces around u, in the order of
-// u's face list; dot is symmetric, so each pair is measured once and a row
-// reads as a column.
-void ProgressiveMesh::measureBends(int32_t u) {
-  const std::span<const int32_t> around = faces_[u];
-  const size_t k = around.size();
-  normalsAround_.resize(k);
-  for (size_t i = 0; i < k; ++i) normalsAround_[i] = normals_[around[i]];
-  bends_.resize(k * k);
-  for (size_t i = 0; i < k; ++i) {
-    const Vec4 ni = normalsAround_[i];
-    float* row = &bends_[i * k];
-    for (size_t j = i; j < k; ++j) row[j] = bends_[j * k + i] = (1 - dot(ni, normalsAround_[j])) * 0.5f;
+  if (l != 0) {
+    tri.nx = n.x / l, tri.ny = n.y / l, tri.nz = n.z / l;
+  } else {
+    tri.nx = n.x, tri.ny = n.y, tri.nz = n.z;
   }
 }
 
-// For every neighbour slot of u, the places in u's face list of the faces
-// that hold that neighbour, in list order.
-void ProgressiveMesh::gatherSides(int32_t u) {
-  const std::span<const int32_t> around = faces_[u];
-  const std::span<const int32_t> near = neighbours_[u];
+// In one pass over u's faces: their normals, and for every neighbour slot
+// the places in u's face list of the faces that hold that neighbour, in
+// list order. Then the bend (1 − cos) / 2 between every two of the faces;
+// dot is symmetric, so a row reads as a column.
+void ProgressiveMesh::measureAround(int32_t u) {
+  const std::span<const int32_t> around = lists_[facesOf(u)];
+  const std::span<const int32_t> near = lists_[neighboursOf(u)];
   const size_t k = around.size(), m = near.size();
+  stride_ = (k + 3) & ~size_t{3};  // whole groups of four for the compiler to vectorise
+  nx_.assign(stride_, 0);
+  ny_.assign(stride_, 0);
+  nz_.assign(stride_, 0);
   for (size_t j = 0; j < m; ++j) slotOf_[near[j]] = static_cast<int32_t>(j);
   sideCount_.assign(m, 0);
   sides_.resize(m * k);
@@ -204,22 +178,36 @@ void ProgressiveMesh::gatherSides(int32_t u) {
     if (slot >= 0) sides_[slot * k + sideCount_[slot]++] = i;
   };
   for (size_t i = 0; i < k; ++i) {
-    const Corners& c = corners_[around[i]];
+    const Triangle& tri = triangles_[around[i]];
+    nx_[i] = tri.nx, ny_[i] = tri.ny, nz_[i] = tri.nz;
+    const std::array<int32_t, 3>& c = tri.v;
     const auto at = static_cast<int32_t>(i);
     side(c[0], at);
     if (c[1] != c[0]) side(c[1], at);
     if (c[2] != c[0] && c[2] != c[1]) side(c[2], at);
   }
   for (int32_t n : near) slotOf_[n] = -1;
+
+  bends_.resize(k * stride_);
+  const float* x = nx_.data();
+  const float* y = ny_.data();
+  const float* z = nz_.data();
+  for (size_t i = 0; i < k; ++i) {
+    const float xi = x[i], yi = y[i], zi = z[i];
+    float* row = &bends_[i * stride_];
+    for (size_t j = 0; j < stride_; j += 4) {
+      for (size_t l = j; l < j + 4; ++l) row[l] = (1 - (xi * x[l] + yi * y[l] + zi * z[l])) * 0.5f;
+    }
+  }
 }
 
-// The curvature of a collapse over the given sides: over the k faces, the
-// most any of them bends from the side nearest to it.
+// The curvature of a collapse over the given sides: over the k faces
+// around, the most any of them bends from the side nearest to it.
 float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) const {
   float curvature = 0;
   if (count == 2) {  // the common case: the two faces of a closed edge
-    const float* a = &bends_[sides[0] * k];
-    const float* b = &bends_[sides[1] * k];
+    const float* a = &bends_[sides[0] * stride_];
+    const float* b = &bends_[sides[1] * stride_];
     for (size_t f = 0; f < k; ++f) {
       curvature = std::max(curvature, std::min(std::min(1.0f, a[f]), b[f]));
     }
@@ -227,24 +215,23 @@ float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) 
   }
   for (size_t f = 0; f < k; ++f) {
     float least = 1;
-    for (int32_t s = 0; s < count; ++s) least = std::min(least, bends_[sides[s] * k + f]);
+    for (int32_t s = 0; s < count; ++s) least = std::min(least, bends_[sides[s] * stride_ + f]);
     curvature = std::max(curvature, least);
   }
   return curvature;
 }
 
-// The cost of collapsing v into each neighbour is its edge length times the
+// The cost of collapsing v into each neighbour is their distance times the
 // curvature there; an edge with fewer than two sides is open.
 void ProgressiveMesh::updateCost(int32_t v) {
   targets_[v] = -1;
-  const std::span<const int32_t> near = neighbours_[v];
+  const std::span<const int32_t> near = lists_[neighboursOf(v)];
   if (near.empty()) {
     costs_[v] = -0.01f;
     return;
   }
-  measureBends(v);
-  gatherSides(v);
-  const size_t k = faces_.size(v);
+  measureAround(v);
+  const auto k = static_cast<size_t>(lists_.size(facesOf(v)));
   const Vec4 p = positions_[v];
   float cost = 1e8f;
   for (size_t j = 0; j < near.size(); ++j) {
@@ -264,27 +251,27 @@ void ProgressiveMesh::updateCost(int32_t v) {
 }
 
 void ProgressiveMesh::removeIfNonNeighbour(int32_t a, int32_t n) {
-  if (!neighbours_.contains(a, n)) return;
-  for (int32_t t : faces_[a]) {
+  if (!lists_.contains(neighboursOf(a), n)) return;
+  for (int32_t t : lists_[facesOf(a)]) {
     if (hasVertex(t, n)) return;
   }
-  neighbours_.eraseFirst(a, n);
+  lists_.eraseFirst(neighboursOf(a), n);
 }
 
 // The tidy form of removeIfNonNeighbour both ways: while every triangle is
 // on the face lists of its corners, a shares a triangle with b exactly when
 // b shares one with a.
 void ProgressiveMesh::unlinkIfApart(int32_t a, int32_t b) {
-  for (int32_t t : faces_[a]) {
+  for (int32_t t : lists_[facesOf(a)]) {
     if (hasVertex(t, b)) return;
   }
-  neighbours_.eraseFirst(a, b);
-  neighbours_.eraseFirst(b, a);
+  lists_.eraseFirst(neighboursOf(a), b);
+  lists_.eraseFirst(neighboursOf(b), a);
 }
 
 void ProgressiveMesh::deleteTriangle(int32_t t) {
-  const Corners c = corners_[t];
-  for (int32_t v : c) faces_.eraseFirst(v, t);
+  const std::array<int32_t, 3> c = triangles_[t].v;
+  for (int32_t v : c) lists_.eraseFirst(facesOf(v), t);
   for (int k = 0; k < 3; ++k) {
     const int32_t a = c[k], b = c[(k + 1) % 3];
     if (tangled_) {
@@ -300,12 +287,12 @@ void ProgressiveMesh::deleteTriangle(int32_t t) {
 // is never added again, so dropping it now or then leaves the same lists,
 // and of the new pairs only those with to can be missing.
 void ProgressiveMesh::replaceVertex(int32_t t, int32_t from, int32_t to) {
-  Corners& c = corners_[t];
+  std::array<int32_t, 3>& c = triangles_[t].v;
   for (int32_t& v : c) {
     if (v == from) v = to;
   }
-  faces_.eraseFirst(from, t);
-  faces_.push(to, t);
+  lists_.eraseFirst(facesOf(from), t);
+  lists_.push(facesOf(to), t);
   if (tangled_) {
     for (int32_t v : c) {
       removeIfNonNeighbour(from, v);
@@ -313,22 +300,22 @@ void ProgressiveMesh::replaceVertex(int32_t t, int32_t from, int32_t to) {
     }
     for (int32_t a : c) {
       for (int32_t b : c) {
-        if (a != b) neighbours_.pushUnique(a, b);
+        if (a != b) lists_.pushUnique(neighboursOf(a), b);
       }
     }
   } else {
     for (int32_t v : c) {
       if (v == to) continue;
-      neighbours_.pushUnique(to, v);
-      neighbours_.pushUnique(v, to);
+      lists_.pushUnique(neighboursOf(to), v);
+      lists_.pushUnique(neighboursOf(v), to);
     }
   }
   computeNormal(t);
 }
 
 void ProgressiveMesh::deleteVertex(int32_t u) {
-  for (int32_t n : neighbours_[u]) neighbours_.eraseFirst(n, u);
-  neighbours_.clear(u);
+  for (int32_t n : lists_[neighboursOf(u)]) lists_.eraseFirst(neighboursOf(n), u);
+  lists_.clear(neighboursOf(u));
   alive_[u] = 0;
 }
 
@@ -339,20 +326,21 @@ void ProgressiveMesh::collapse(int32_t u) {
 const std::vector<int32_t>& ProgressiveMesh::collapseInto(int32_t u) {
   const int32_t v = targets_[u];
   remembered_.clear();
+  const int32_t faces = facesOf(u);
   if (v < 0) {
     // Its faces stay behind, holding a vertex that is gone.
-    if (faces_.size(u) > 0) tangled_ = true;
+    if (lists_.size(faces) > 0) tangled_ = true;
     deleteVertex(u);
     return remembered_;
   }
-  const std::span<const int32_t> near = neighbours_[u];
+  const std::span<const int32_t> near = lists_[neighboursOf(u)];
   remembered_.assign(near.begin(), near.end());
   // Deleting or moving a face can take more than one entry off u's list.
-  for (int32_t i = faces_.size(u) - 1; i >= 0; --i) {
-    if (i < faces_.size(u) && hasVertex(faces_[u][i], v)) deleteTriangle(faces_[u][i]);
+  for (int32_t i = lists_.size(faces) - 1; i >= 0; --i) {
+    if (i < lists_.size(faces) && hasVertex(lists_[faces][i], v)) deleteTriangle(lists_[faces][i]);
   }
-  for (int32_t i = faces_.size(u) - 1; i >= 0; --i) {
-    if (i < faces_.size(u)) replaceVertex(faces_[u][i], u, v);
+  for (int32_t i = lists_.size(faces) - 1; i >= 0; --i) {
+    if (i < lists_.size(faces)) replaceVertex(lists_[faces][i], u, v);
   }
   deleteVertex(u);
   return remembered_;

@@ -24,12 +24,29 @@ class IdLists {
     return {pool_.data() + heads_[owner].start, static_cast<size_t>(heads_[owner].size)};
   }
   int32_t size(int32_t owner) const { return heads_[owner].size; }
-  bool contains(int32_t owner, int32_t id) const;
-  void push(int32_t owner, int32_t id);
+  bool contains(int32_t owner, int32_t id) const {
+    for (int32_t x : (*this)[owner]) {
+      if (x == id) return true;
+    }
+    return false;
+  }
+  void push(int32_t owner, int32_t id) {
+    Head& h = heads_[owner];
+    if (h.size == h.room) grow(h);
+    pool_[h.start + h.size++] = id;
+  }
   void pushUnique(int32_t owner, int32_t id) {
     if (!contains(owner, id)) push(owner, id);
   }
-  void eraseFirst(int32_t owner, int32_t id);
+  void eraseFirst(int32_t owner, int32_t id) {
+    Head& h = heads_[owner];
+    int32_t* it = pool_.data() + h.start;
+    int32_t* const end = it + h.size;
+    while (it != end && *it != id) ++it;
+    if (it == end) return;
+    for (; it + 1 != end; ++it) *it = it[1];  // short lists: no call to memmove
+    --h.size;
+  }
   void clear(int32_t owner) { heads_[owner].size = 0; }
 
  private:
@@ -37,6 +54,8 @@ class IdLists {
     uint32_t start = 0;
     int32_t size = 0, room = 0;
   };
+  void grow(Head& h);
+
   std::vector<int32_t> pool_;
   std::vector<Head> heads_;
 };
@@ -48,7 +67,7 @@ class ProgressiveMesh {
 
   int32_t vertexCount() const { return static_cast<int32_t>(positions_.size()); }
   // Vertex ids, each once, in the order they came.
-  std::span<const int32_t> neighbours(int32_t v) const { return neighbours_[v]; }
+  std::span<const int32_t> neighbours(int32_t v) const { return lists_[neighboursOf(v)]; }
   float cost(int32_t v) const { return costs_[v]; }
   // The vertex it collapses into, or −1; a collapsed vertex keeps the one
   // it had when it went.
@@ -62,17 +81,23 @@ class ProgressiveMesh {
   std::vector<int32_t> collapseSequence();
 
  private:
-  using Corners = std::array<int32_t, 3>;
+  // Corners and unit normal together, two to a cache line.
+  struct alignas(32) Triangle {
+    std::array<int32_t, 3> v;
+    float nx, ny, nz;
+  };
+  // A vertex's face list (triangle ids) and neighbour list lie side by side.
+  static int32_t facesOf(int32_t v) { return 2 * v; }
+  static int32_t neighboursOf(int32_t v) { return 2 * v + 1; }
 
   // The collapse without the new costs; returns u's former neighbours
   // (valid until the next collapse).
   const std::vector<int32_t>& collapseInto(int32_t u);
-  void measureBends(int32_t u);
-  void gatherSides(int32_t u);
+  void measureAround(int32_t u);
   float curvature(const int32_t* sides, int32_t count, size_t k) const;
   void updateCost(int32_t v);
   bool hasVertex(int32_t t, int32_t v) const {
-    const Corners& c = corners_[t];
+    const std::array<int32_t, 3>& c = triangles_[t].v;
     return c[0] == v || c[1] == v || c[2] == v;
   }
   void removeIfNonNeighbour(int32_t a, int32_t n);
@@ -87,16 +112,14 @@ class ProgressiveMesh {
   std::vector<float> costs_;
   std::vector<int32_t> targets_;
   std::vector<uint8_t> alive_;
-  IdLists neighbours_;  // per vertex
-  IdLists faces_;       // per vertex: triangle ids
-  // Triangles.
-  std::vector<Corners> corners_;
-  std::vector<Vec4> normals_;
-  // Scratch of the cost measurement: the normals of the faces around one
-  // vertex and their pairwise bends, and per neighbour slot the faces it
-  // shares with it.
-  std::vector<Vec4> normalsAround_;
+  IdLists lists_;
+  std::vector<Triangle> triangles_;
+  // Scratch of the cost measurement around one vertex: its faces' normals,
+  // their pairwise bends (rows of stride_ floats), and per neighbour slot
+  // the faces it shares with the vertex.
+  std::vector<float> nx_, ny_, nz_;
   std::vector<float> bends_;
+  size_t stride_ = 0;
   std::vector<int32_t> slotOf_;  // per vertex: its slot among the neighbours measured, or −1
   std::vector<int32_t> sideCount_, sides_;
   std::vector<int32_t> remembered_;  // u's former neighbours, from collapseInto
