@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "mesh/kobject.h"
@@ -28,6 +29,23 @@ void IdLists::grow(Head& h) {
 }
 
 namespace {
+
+// Scratch that only grows: n entries to write, old values beyond.
+template <class T>
+T* atLeast(std::vector<T>& scratch, size_t n) {
+  if (scratch.size() < n) scratch.resize(n);
+  return scratch.data();
+}
+
+// Four floats worked on at once, each exactly as alone; the cost
+// measurement keeps its rows in whole groups of four.
+using Lanes = float __attribute__((vector_size(16)));
+Lanes load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store(float* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 
 // A binary min-heap of vertex ids by (cost, id) that finds any id's place,
 // so a changed cost moves its vertex in O(log n). The keys sit beside the
@@ -166,20 +184,23 @@ void ProgressiveMesh::measureAround(int32_t u) {
   const std::span<const int32_t> around = lists_[facesOf(u)];
   const std::span<const int32_t> near = lists_[neighboursOf(u)];
   const size_t k = around.size(), m = near.size();
-  stride_ = (k + 3) & ~size_t{3};  // whole groups of four for the compiler to vectorise
-  nx_.assign(stride_, 0);
-  ny_.assign(stride_, 0);
-  nz_.assign(stride_, 0);
-  for (size_t j = 0; j < m; ++j) slotOf_[near[j]] = static_cast<int32_t>(j);
-  sideCount_.assign(m, 0);
-  sides_.resize(m * k);
+  stride_ = (k + 3) & ~size_t{3};
+  float* x = atLeast(nx_, stride_);
+  float* y = atLeast(ny_, stride_);
+  float* z = atLeast(nz_, stride_);
+  int32_t* count = atLeast(sideCount_, m);
+  int32_t* sides = atLeast(sides_, m * k);
+  for (size_t j = 0; j < m; ++j) {
+    slotOf_[near[j]] = static_cast<int32_t>(j);
+    count[j] = 0;
+  }
   auto side = [&](int32_t corner, int32_t i) {
     const int32_t slot = slotOf_[corner];
-    if (slot >= 0) sides_[slot * k + sideCount_[slot]++] = i;
+    if (slot >= 0) sides[slot * k + count[slot]++] = i;
   };
   for (size_t i = 0; i < k; ++i) {
     const Triangle& tri = triangles_[around[i]];
-    nx_[i] = tri.nx, ny_[i] = tri.ny, nz_[i] = tri.nz;
+    x[i] = tri.nx, y[i] = tri.ny, z[i] = tri.nz;
     const std::array<int32_t, 3>& c = tri.v;
     const auto at = static_cast<int32_t>(i);
     side(c[0], at);
@@ -188,29 +209,32 @@ void ProgressiveMesh::measureAround(int32_t u) {
   }
   for (int32_t n : near) slotOf_[n] = -1;
 
-  bends_.resize(k * stride_);
-  const float* x = nx_.data();
-  const float* y = ny_.data();
-  const float* z = nz_.data();
+  float* bends = atLeast(bends_, k * stride_);
   for (size_t i = 0; i < k; ++i) {
     const float xi = x[i], yi = y[i], zi = z[i];
-    float* row = &bends_[i * stride_];
-    for (size_t j = 0; j < stride_; j += 4) {
-      for (size_t l = j; l < j + 4; ++l) row[l] = (1 - (xi * x[l] + yi * y[l] + zi * z[l])) * 0.5f;
+    float* row = bends + i * stride_;
+    for (size_t l = 0; l < stride_; l += 4) {
+      const Lanes d = xi * load(x + l) + yi * load(y + l) + zi * load(z + l);
+      store(row + l, (1 - d) * 0.5f);
     }
   }
 }
 
 // The curvature of a collapse over the given sides: over the k faces
 // around, the most any of them bends from the side nearest to it.
-float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) const {
+float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) {
   float curvature = 0;
   if (count == 2) {  // the common case: the two faces of a closed edge
     const float* a = &bends_[sides[0] * stride_];
     const float* b = &bends_[sides[1] * stride_];
-    for (size_t f = 0; f < k; ++f) {
-      curvature = std::max(curvature, std::min(std::min(1.0f, a[f]), b[f]));
+    float* least = atLeast(least_, stride_);
+    const Lanes one = {1, 1, 1, 1};
+    for (size_t l = 0; l < stride_; l += 4) {
+      const Lanes al = load(a + l), bl = load(b + l);
+      const Lanes m = al < one ? al : one;  // std::min(1, a), lane by lane
+      store(least + l, bl < m ? bl : m);
     }
+    for (size_t f = 0; f < k; ++f) curvature = std::max(curvature, least[f]);
     return curvature;
   }
   for (size_t f = 0; f < k; ++f) {
