@@ -46,6 +46,18 @@ Lanes load(const float* p) {
   return v;
 }
 void store(float* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
+// The first n lanes as they are, the others 0.
+Lanes withoutPadding(const Lanes& v, size_t n) {
+  using Bits = int32_t __attribute__((vector_size(16)));
+  const Bits lane = {0, 1, 2, 3};
+  const Bits kept = lane < static_cast<int32_t>(n);  // all ones where kept
+  Bits bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits &= kept;
+  Lanes out;
+  std::memcpy(&out, &bits, sizeof out);
+  return out;
+}
 
 // A binary min-heap of vertex ids by (cost, id) that finds any id's place,
 // so a changed cost moves its vertex in O(log n). The keys sit beside the
@@ -203,6 +215,14 @@ void ProgressiveMesh::measureAround(int32_t u) {
     x[i] = tri.nx, y[i] = tri.ny, z[i] = tri.nz;
     const std::array<int32_t, 3>& c = tri.v;
     const auto at = static_cast<int32_t>(i);
+    if (!tangled_) {  // u is one corner, and the other two are its neighbours
+      const int32_t a = c[0] == u ? c[1] : c[0];
+      const int32_t b = c[2] == u ? c[1] : c[2];
+      const int32_t sa = slotOf_[a], sb = slotOf_[b];
+      sides[sa * k + count[sa]++] = at;
+      sides[sb * k + count[sb]++] = at;
+      continue;
+    }
     side(c[0], at);
     if (c[1] != c[0]) side(c[1], at);
     if (c[2] != c[0] && c[2] != c[1]) side(c[2], at);
@@ -225,17 +245,21 @@ void ProgressiveMesh::measureAround(int32_t u) {
 float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) {
   float curvature = 0;
   if (count == 2) {  // the common case: the two faces of a closed edge
+    // Lane by lane: least = std::min(std::min(1, a), b), curvature =
+    // std::max(curvature, least). A maximum is the same in any order, and a
+    // NaN is passed over in both, so the lanes join at the end.
     const float* a = &bends_[sides[0] * stride_];
     const float* b = &bends_[sides[1] * stride_];
-    float* least = atLeast(least_, stride_);
     const Lanes one = {1, 1, 1, 1};
+    Lanes most = {0, 0, 0, 0};
     for (size_t l = 0; l < stride_; l += 4) {
       const Lanes al = load(a + l), bl = load(b + l);
-      const Lanes m = al < one ? al : one;  // std::min(1, a), lane by lane
-      store(least + l, bl < m ? bl : m);
+      const Lanes m = al < one ? al : one;
+      Lanes least = bl < m ? bl : m;
+      if (l + 4 > k) least = withoutPadding(least, k - l);
+      most = most < least ? least : most;
     }
-    for (size_t f = 0; f < k; ++f) curvature = std::max(curvature, least[f]);
-    return curvature;
+    return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
   }
   for (size_t f = 0; f < k; ++f) {
     float least = 1;
