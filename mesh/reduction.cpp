@@ -59,6 +59,50 @@ Lanes withoutPadding(const Lanes& v, size_t n) {
   return out;
 }
 
+// Calls work with the stride as a constant for the common sizes, so that
+// its loops unroll.
+template <class Work>
+[[gnu::always_inline]] inline auto withStride(size_t stride, Work work) {
+  switch (stride) {
+    case 4: return work(4);
+    case 8: return work(8);
+    case 12: return work(12);
+    default: return work(stride);
+  }
+}
+
+// The bend (1 − cos) / 2 between every two of k normals (x, y, z), in rows
+// of stride floats.
+[[gnu::always_inline]] inline void bendRows(const float* x, const float* y, const float* z,
+                                            size_t k, size_t stride, float* bends) {
+  for (size_t i = 0; i < k; ++i) {
+    const float xi = x[i], yi = y[i], zi = z[i];
+    float* row = bends + i * stride;
+    for (size_t l = 0; l < stride; l += 4) {
+      const Lanes d = xi * load(x + l) + yi * load(y + l) + zi * load(z + l);
+      store(row + l, (1 - d) * 0.5f);
+    }
+  }
+}
+
+// Over k faces, the most any of them bends from the nearer of two sides a
+// and b (rows of bends). Lane by lane: least = std::min(std::min(1, a), b),
+// most = std::max(most, least); a maximum is the same in any order, and a
+// NaN is passed over in both, so the lanes join at the end.
+[[gnu::always_inline]] inline float closedCurvature(const float* a, const float* b, size_t k,
+                                                    size_t stride) {
+  const Lanes one = {1, 1, 1, 1};
+  Lanes most = {0, 0, 0, 0};
+  for (size_t l = 0; l < stride; l += 4) {
+    const Lanes al = load(a + l), bl = load(b + l);
+    const Lanes m = al < one ? al : one;
+    Lanes least = bl < m ? bl : m;
+    if (l + 4 > k) least = withoutPadding(least, k - l);
+    most = most < least ? least : most;
+  }
+  return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+}
+
 // A binary min-heap of vertex ids by (cost, id) that finds any id's place,
 // so a changed cost moves its vertex in O(log n). The keys sit beside the
 // ids they order.
@@ -230,14 +274,10 @@ void ProgressiveMesh::measureAround(int32_t u) {
   for (int32_t n : near) slotOf_[n] = -1;
 
   float* bends = atLeast(bends_, k * stride_);
-  for (size_t i = 0; i < k; ++i) {
-    const float xi = x[i], yi = y[i], zi = z[i];
-    float* row = bends + i * stride_;
-    for (size_t l = 0; l < stride_; l += 4) {
-      const Lanes d = xi * load(x + l) + yi * load(y + l) + zi * load(z + l);
-      store(row + l, (1 - d) * 0.5f);
-    }
-  }
+  withStride(stride_, [&](size_t stride) {
+    bendRows(x, y, z, k, stride, bends);
+    return 0;
+  });
 }
 
 // The curvature of a collapse over the given sides: over the k faces
@@ -245,21 +285,9 @@ void ProgressiveMesh::measureAround(int32_t u) {
 float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) {
   float curvature = 0;
   if (count == 2) {  // the common case: the two faces of a closed edge
-    // Lane by lane: least = std::min(std::min(1, a), b), curvature =
-    // std::max(curvature, least). A maximum is the same in any order, and a
-    // NaN is passed over in both, so the lanes join at the end.
     const float* a = &bends_[sides[0] * stride_];
     const float* b = &bends_[sides[1] * stride_];
-    const Lanes one = {1, 1, 1, 1};
-    Lanes most = {0, 0, 0, 0};
-    for (size_t l = 0; l < stride_; l += 4) {
-      const Lanes al = load(a + l), bl = load(b + l);
-      const Lanes m = al < one ? al : one;
-      Lanes least = bl < m ? bl : m;
-      if (l + 4 > k) least = withoutPadding(least, k - l);
-      most = most < least ? least : most;
-    }
-    return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+    return withStride(stride_, [&](size_t stride) { return closedCurvature(a, b, k, stride); });
   }
   for (size_t f = 0; f < k; ++f) {
     float least = 1;
