@@ -367,7 +367,11 @@ void ProgressiveMesh::replaceVertex(int32_t t, int32_t from, int32_t to) {
   for (int32_t& v : c) {
     if (v == from) v = to;
   }
-  lists_.eraseFirst(facesOf(from), t);
+  if (tangled_) {
+    lists_.eraseFirst(facesOf(from), t);
+  } else {
+    lists_.eraseLast(facesOf(from), t);  // t is there once, at the end
+  }
   lists_.push(facesOf(to), t);
   if (tangled_) {
     for (int32_t v : c) {

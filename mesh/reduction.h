@@ -47,6 +47,15 @@ class IdLists {
     for (; it + 1 != end; ++it) *it = it[1];  // short lists: no call to memmove
     --h.size;
   }
+  void eraseLast(int32_t owner, int32_t id) {
+    Head& h = heads_[owner];
+    int32_t* const list = pool_.data() + h.start;
+    int32_t i = h.size - 1;
+    while (i >= 0 && list[i] != id) --i;
+    if (i < 0) return;
+    for (; i + 1 < h.size; ++i) list[i] = list[i + 1];
+    --h.size;
+  }
   void clear(int32_t owner) { heads_[owner].size = 0; }
 
  private:
