@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -263,6 +264,7 @@ void ProgressiveMesh::measureAround(int32_t u) {
       const int32_t a = c[0] == u ? c[1] : c[0];
       const int32_t b = c[2] == u ? c[1] : c[2];
       const int32_t sa = slotOf_[a], sb = slotOf_[b];
+      assert(sa >= 0 && sb >= 0);
       sides[sa * k + count[sa]++] = at;
       sides[sb * k + count[sb]++] = at;
       continue;

@@ -2,11 +2,13 @@
 // Reduction keeps of the faces.
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include "mesh/modifier_operators.h"
 #include "mesh/reduction.h"
 #include "mesh/shape.h"
 #include "mesh_fixtures.h"
+#include "plain_progressive_mesh.h"
 
 namespace quib {
 namespace {
@@ -51,6 +53,84 @@ TEST(Reduction, TheHeapOrderIsThePlainScanOrder) {
     const std::vector<int32_t> expected = plainScanSequence(scan);
     EXPECT_EQ(heap.collapseSequence(), expected);
     EXPECT_EQ(static_cast<int32_t>(expected.size()), c.mesh->VertexCount());
+  }
+}
+
+std::unique_ptr<KObject> gridWithADegenerateFace() {
+  auto mesh = makeGrid(7, 5);
+  mesh->faces[9].v[2] = mesh->faces[9].v[0];
+  return mesh;
+}
+
+// Triangles on random corners among n random points; with distinct corners
+// they are never degenerate but share edges any number of times.
+std::unique_ptr<KObject> soup(int32_t n, int32_t triangles, bool distinctCorners, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<Vec4> points;
+  for (int32_t i = 0; i < n; ++i) {
+    points.push_back({static_cast<float>(random() % 1000) / 100, static_cast<float>(random() % 1000) / 100,
+                      static_cast<float>(random() % 1000) / 100, 1});
+  }
+  std::vector<Triangle> faces;
+  while (static_cast<int32_t>(faces.size()) < triangles) {
+    Triangle t = {static_cast<int32_t>(random() % n), static_cast<int32_t>(random() % n),
+                  static_cast<int32_t>(random() % n)};
+    if (distinctCorners && (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])) continue;
+    faces.push_back(t);
+  }
+  return meshOf(points, faces);
+}
+
+std::unique_ptr<KObject> withPosition(std::unique_ptr<KObject> mesh, int32_t v, Vec4 p,
+                                      int32_t every = 0) {
+  for (int32_t i = v; i < mesh->VertexCount(); i += every) {
+    mesh->vertices[i].position = p;
+    if (every <= 0) break;
+  }
+  return mesh;
+}
+
+// Three faces on the edge 0–1, closed off around it.
+std::unique_ptr<KObject> threeFacesOnAnEdge() {
+  return meshOf({{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, -1, 0.2f}, {0.5f, 0, 1}, {0.5f, 0, -1}},
+                {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {2, 1, 5}, {3, 0, 5}, {4, 1, 5}, {0, 2, 5}});
+}
+
+// The fast progressive mesh against the plain one, on meshes that take every
+// path: closed and open surfaces, edges of three faces, coincident points,
+// degenerate faces and a point at NaN (whose faces stay behind when it goes).
+// The order, and every final cost and target, must match bit for bit.
+TEST(Reduction, TheOrderIsThePlainOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::unique_ptr<KObject> mesh;
+  } cases[] = {
+      {"cube", makeCube()},
+      {"open grid", makeGrid(6, 5)},
+      {"sphere", shape(0, 10)},
+      {"torus", shape(3, 9)},
+      {"shape 5", shape(5, 12)},
+      {"three faces on an edge", threeFacesOnAnEdge()},
+      {"coincident points", withPosition(makeGrid(4, 4), 7, {2, 1, 0, 1})},
+      {"degenerate faces", gridWithADegenerateFace()},
+      {"a point at NaN", withPosition(shape(0, 8), 20, {nan, 0, 0, 1})},
+      {"points at NaN", withPosition(shape(3, 9), 4, {nan, 0, 0, 1}, 7)},
+      {"soup with points at NaN", withPosition(soup(40, 150, true, 4), 1, {0, nan, 0, 1}, 5)},
+      {"a point far away", withPosition(shape(3, 6), 5, {1e30f, 1e30f, 0, 1})},
+      {"soup", soup(40, 150, true, 1)},
+      {"sparse soup", soup(120, 100, true, 2)},
+      {"soup with degenerate faces", soup(40, 150, false, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressiveMesh fast(*c.mesh);
+    PlainProgressiveMesh plain(*c.mesh);
+    ASSERT_EQ(fast.collapseSequence(), plain.collapseSequence());
+    for (int32_t v = 0; v < fast.vertexCount(); ++v) {
+      EXPECT_EQ(bitsFromFloat(fast.cost(v)), bitsFromFloat(plain.cost(v))) << "vertex " << v;
+      EXPECT_EQ(fast.target(v), plain.target(v)) << "vertex " << v;
+    }
   }
 }
 
@@ -157,12 +237,6 @@ std::unique_ptr<KObject> dressed(std::unique_ptr<KObject> mesh) {
   }
   mesh->uvChannels[2] = dataChannel(mesh->FaceCount());
   mesh->MapUV(1, 1, 0, 0, 0, 0, 0, {}, {10, 20, 30, 0}, {1, 1, 1, 0}, {1, 1, 1, 0});
-  return mesh;
-}
-
-std::unique_ptr<KObject> gridWithADegenerateFace() {
-  auto mesh = makeGrid(7, 5);
-  mesh->faces[9].v[2] = mesh->faces[9].v[0];
   return mesh;
 }
 
