@@ -20,17 +20,20 @@ std::unique_ptr<KObject> shape(int32_t tessX, int32_t tessY, int32_t type) {
   return mesh;
 }
 
-// Each iteration works on a fresh copy, made outside the timing.
+// Each iteration works on a fresh copy, made and freed outside the timing.
 template <class Work>
 void onCopies(benchmark::State& state, const KObject& source, Work work) {
   for (auto _ : state) {
     state.PauseTiming();
-    KObject copy;
-    const_cast<KObject&>(source).CopyTo(&copy, CopyAll);
+    auto copy = std::make_unique<KObject>();
+    const_cast<KObject&>(source).CopyTo(copy.get(), CopyAll);
     state.ResumeTiming();
-    work(copy);
-    benchmark::DoNotOptimize(copy.faces.data());
-    state.counters["faces"] = copy.FaceCount();
+    work(*copy);
+    benchmark::DoNotOptimize(copy->faces.data());
+    state.PauseTiming();
+    state.counters["faces"] = copy->FaceCount();
+    copy.reset();
+    state.ResumeTiming();
   }
 }
 

@@ -47,18 +47,7 @@ Lanes load(const float* p) {
   return v;
 }
 void store(float* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
-// The first n lanes as they are, the others 0.
-Lanes withoutPadding(const Lanes& v, size_t n) {
-  using Bits = int32_t __attribute__((vector_size(16)));
-  const Bits lane = {0, 1, 2, 3};
-  const Bits kept = lane < static_cast<int32_t>(n);  // all ones where kept
-  Bits bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  bits &= kept;
-  Lanes out;
-  std::memcpy(&out, &bits, sizeof out);
-  return out;
-}
+using LaneBits = int32_t __attribute__((vector_size(16)));
 
 // Calls work with the stride as a constant for the common sizes, so that
 // its loops unroll.
@@ -70,6 +59,22 @@ template <class Work>
     case 12: return work(12);
     default: return work(stride);
   }
+}
+
+// All ones in the first n lanes of the last group of four before stride,
+// zeros in the padding after them.
+LaneBits lastGroupMask(size_t n, size_t stride) {
+  const LaneBits lane = {0, 1, 2, 3};
+  return lane < static_cast<int32_t>(n - (stride - 4));
+}
+
+Lanes masked(const Lanes& v, const LaneBits& mask) {
+  LaneBits bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits &= mask;
+  Lanes out;
+  std::memcpy(&out, &bits, sizeof out);
+  return out;
 }
 
 // The bend (1 − cos) / 2 between every two of k normals (x, y, z), in rows
@@ -86,19 +91,20 @@ template <class Work>
   }
 }
 
-// Over k faces, the most any of them bends from the nearer of two sides a
-// and b (rows of bends). Lane by lane: least = std::min(std::min(1, a), b),
-// most = std::max(most, least); a maximum is the same in any order, and a
-// NaN is passed over in both, so the lanes join at the end.
-[[gnu::always_inline]] inline float closedCurvature(const float* a, const float* b, size_t k,
-                                                    size_t stride) {
+// Over the faces, the most any of them bends from the nearer of two sides
+// a and b (rows of bends; the last group's padding masked off). Lane by
+// lane: least = std::min(std::min(1, a), b), most = std::max(most, least);
+// a maximum is the same in any order, and a NaN is passed over in both, so
+// the lanes join at the end.
+[[gnu::always_inline]] inline float closedCurvature(const float* a, const float* b, size_t stride,
+                                                    const LaneBits& lastMask) {
   const Lanes one = {1, 1, 1, 1};
   Lanes most = {0, 0, 0, 0};
   for (size_t l = 0; l < stride; l += 4) {
     const Lanes al = load(a + l), bl = load(b + l);
     const Lanes m = al < one ? al : one;
     Lanes least = bl < m ? bl : m;
-    if (l + 4 > k) least = withoutPadding(least, k - l);
+    if (l + 4 == stride) least = masked(least, lastMask);
     most = most < least ? least : most;
   }
   return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
@@ -282,15 +288,10 @@ void ProgressiveMesh::measureAround(int32_t u) {
   });
 }
 
-// The curvature of a collapse over the given sides: over the k faces
+// The curvature of a collapse over any number of sides: over the k faces
 // around, the most any of them bends from the side nearest to it.
-float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) {
+float ProgressiveMesh::curvature(const int32_t* sides, int32_t count, size_t k) const {
   float curvature = 0;
-  if (count == 2) {  // the common case: the two faces of a closed edge
-    const float* a = &bends_[sides[0] * stride_];
-    const float* b = &bends_[sides[1] * stride_];
-    return withStride(stride_, [&](size_t stride) { return closedCurvature(a, b, k, stride); });
-  }
   for (size_t f = 0; f < k; ++f) {
     float least = 1;
     for (int32_t s = 0; s < count; ++s) least = std::min(least, bends_[sides[s] * stride_ + f]);
@@ -311,20 +312,32 @@ void ProgressiveMesh::updateCost(int32_t v) {
   measureAround(v);
   const auto k = static_cast<size_t>(lists_.size(facesOf(v)));
   const Vec4 p = positions_[v];
+  const int32_t* sides = sides_.data();
+  const int32_t* counts = sideCount_.data();
+  const float* bends = bends_.data();
+  const LaneBits lastMask = lastGroupMask(k, stride_);
   float cost = 1e8f;
-  for (size_t j = 0; j < near.size(); ++j) {
-    const int32_t n = near[j];
-    const int32_t count = sideCount_[j];
-    if (count < 2) {  // the first open edge decides; the cost stays as it is
-      targets_[v] = n;
-      break;
+  int32_t target = -1;
+  withStride(stride_, [&](size_t stride) {
+    for (size_t j = 0; j < near.size(); ++j) {
+      const int32_t count = counts[j];
+      if (count < 2) {  // the first open edge decides; the cost stays as it is
+        target = near[j];
+        break;
+      }
+      const int32_t* s = sides + j * k;
+      const float curvature =
+          count == 2 ? closedCurvature(bends + s[0] * stride, bends + s[1] * stride, stride, lastMask)
+                     : this->curvature(s, count, k);
+      const float c = length(positions_[near[j]] - p) * curvature;
+      if (c < cost) {
+        target = near[j];
+        cost = c;
+      }
     }
-    const float c = length(positions_[n] - p) * curvature(&sides_[j * k], count, k);
-    if (c < cost) {
-      targets_[v] = n;
-      cost = c;
-    }
-  }
+    return 0;
+  });
+  targets_[v] = target;
   costs_[v] = cost;
 }
 

@@ -103,7 +103,7 @@ class ProgressiveMesh {
   // (valid until the next collapse).
   const std::vector<int32_t>& collapseInto(int32_t u);
   void measureAround(int32_t u);
-  float curvature(const int32_t* sides, int32_t count, size_t k);
+  float curvature(const int32_t* sides, int32_t count, size_t k) const;
   void updateCost(int32_t v);
   bool hasVertex(int32_t t, int32_t v) const {
     const std::array<int32_t, 3>& c = triangles_[t].v;
@@ -127,7 +127,7 @@ class ProgressiveMesh {
   // their pairwise bends (rows of stride_ floats), and per neighbour slot
   // the faces it shares with the vertex.
   std::vector<float> nx_, ny_, nz_;
-  std::vector<float> bends_, least_;
+  std::vector<float> bends_;
   size_t stride_ = 0;
   std::vector<int32_t> slotOf_;  // per vertex: its slot among the neighbours measured, or −1
   std::vector<int32_t> sideCount_, sides_;
