@@ -485,10 +485,23 @@ int32_t mapIndex(const std::vector<int32_t>& collapseMap, int32_t a, int32_t kee
   return a;
 }
 
+// angleBetween(a, b) > least for sides of lengths la and lb, asking the arc
+// cosine only where it decides: below a cosine of 0.99999 the angle is
+// beyond 0.0044.
+bool wider(const Vec4& a, float la, const Vec4& b, float lb, float least) {
+  const float l = la * lb;
+  if (l == 0.0f) return false;
+  float c = dot(a, b) / l;
+  if (c > 1.0f) c = 1.0f;
+  if (c < -1.0f) c = -1.0f;
+  return c <= 0.99999f || std::acos(c) > least;
+}
+
 bool sharpCorners(const Vec4& p0, const Vec4& p1, const Vec4& p2) {
   const Vec4 a = p0 - p1, b = p0 - p2, c = p1 - p2;
+  const float la = length(a), lb = length(b), lc = length(c);
   constexpr float kLeast = 0.001f;
-  return angleBetween(a, b) > kLeast && angleBetween(b, c) > kLeast && angleBetween(a, c) > kLeast;
+  return wider(a, la, b, lb, kLeast) && wider(b, lb, c, lc, kLeast) && wider(a, la, c, lc, kLeast);
 }
 
 }  // namespace

@@ -184,6 +184,20 @@ TEST(Reduction, SurvivingFacesKeepTheirOwnGroupsAndTags) {
   }
 }
 
+// A face is dropped when any corner angle is 0.001 radians or less.
+TEST(Reduction, SliversGoByTheirCornerAngles) {
+  for (float angle : {0.0005f, 0.00099f, 0.001f, 0.00101f, 0.0015f, 0.005f, 0.1f}) {
+    SCOPED_TRACE(angle);
+    const Vec4 p0{0, 0, 0, 1}, p1{1, 0, 0, 1}, p2{std::cos(angle), std::sin(angle), 0, 1};
+    auto mesh = meshOf({p0, p1, p2}, {{0, 1, 2}});
+    const Vec4 a = p0 - p1, b = p0 - p2, c = p1 - p2;
+    const bool sharp = angleBetween(a, b) > 0.001f && angleBetween(b, c) > 0.001f &&
+                       angleBetween(a, c) > 0.001f;
+    mesh->Reduce(0);
+    EXPECT_EQ(mesh->FaceCount(), sharp ? 1 : 0);
+  }
+}
+
 // FNV-1a over what Reduction decides: the vertex order, the faces with
 // their groups and tags, and the coordinates of every channel.
 class Digest {
