@@ -18,6 +18,7 @@ void IdLists::reset(const std::vector<int32_t>& room) {
     heads_[i] = {start, 0, room[i]};
     start += static_cast<uint32_t>(room[i]);
   }
+  pool_.reserve(start + start / 2);  // lists that outgrow their room move without copying all
   pool_.assign(start, 0);
 }
 
@@ -198,20 +199,22 @@ ProgressiveMesh::ProgressiveMesh(const KObject& mesh) {
   targets_.assign(n, -1);
   alive_.assign(n, 1);
   slotOf_.assign(n, -1);
-  triangles_.resize(mesh.faces.size());
   // Room for the first lists and some growth: every corner brings a face
-  // and at most two neighbours.
+  // and, on a closed surface, a neighbour. The wide face records are read
+  // once.
+  triangles_.resize(mesh.faces.size());
   std::vector<int32_t> room(2 * n, 2);
-  for (const Face& f : mesh.faces) {
-    for (int32_t v : f.v) {
-      room[facesOf(v)] += 1;
-      room[neighboursOf(v)] += 1;
+  for (size_t t = 0; t < triangles_.size(); ++t) {
+    std::array<int32_t, 3>& c = triangles_[t].v;
+    for (int k = 0; k < 3; ++k) {
+      c[k] = mesh.faces[t].v[k];
+      room[facesOf(c[k])] += 1;
+      room[neighboursOf(c[k])] += 1;
     }
   }
   lists_.reset(room);
   for (size_t t = 0; t < triangles_.size(); ++t) {
-    std::array<int32_t, 3>& c = triangles_[t].v;
-    for (int k = 0; k < 3; ++k) c[k] = mesh.faces[t].v[k];
+    const std::array<int32_t, 3>& c = triangles_[t].v;
     if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) tangled_ = true;
     computeNormal(static_cast<int32_t>(t));
     for (int k = 0; k < 3; ++k) lists_.push(facesOf(c[k]), static_cast<int32_t>(t));
@@ -429,7 +432,8 @@ const std::vector<int32_t>& ProgressiveMesh::collapseInto(int32_t u) {
     return remembered_;
   }
   const std::span<const int32_t> near = lists_[neighboursOf(u)];
-  remembered_.assign(near.begin(), near.end());
+  remembered_.resize(near.size());
+  for (size_t i = 0; i < near.size(); ++i) remembered_[i] = near[i];  // short: no call to memmove
   // Deleting or moving a face can take more than one entry off u's list.
   for (int32_t i = lists_.size(faces) - 1; i >= 0; --i) {
     if (i < lists_.size(faces) && hasVertex(lists_[faces][i], v)) deleteTriangle(lists_[faces][i]);
