@@ -111,9 +111,10 @@ Lanes masked(const Lanes& v, const LaneBits& mask) {
   return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
 }
 
-// A binary min-heap of vertex ids by (cost, id) that finds any id's place,
-// so a changed cost moves its vertex in O(log n). The keys sit beside the
-// ids they order.
+// A four-way min-heap of vertex ids by (cost, id) that finds any id's
+// place, so a changed cost moves its vertex in O(log n). The keys sit
+// beside the ids they order, and a node's children lie side by side.
+// (cost, id) orders all vertices, so any heap pops them in the same order.
 class CostHeap {
  public:
   explicit CostHeap(const ProgressiveMesh& pm) : place_(pm.vertexCount()) {
@@ -122,7 +123,7 @@ class CostHeap {
       heap_[i] = {key(pm.cost(i)), i};
       place_[i] = i;
     }
-    for (int32_t i = static_cast<int32_t>(heap_.size()) / 2 - 1; i >= 0; --i) down(i, heap_[i]);
+    for (auto i = static_cast<int32_t>(heap_.size()) / kWays; i >= 0; --i) down(i, heap_[i]);
   }
   bool empty() const { return heap_.empty(); }
   int32_t pop() {
@@ -138,7 +139,7 @@ class CostHeap {
     if (at < 0) return;
     const Entry e{key(cost), id};
     if (e.key == heap_[at].key) return;  // in its place already
-    if (at > 0 && before(e, heap_[(at - 1) / 2])) {
+    if (at > 0 && before(e, heap_[(at - 1) / kWays])) {
       up(at, e);
     } else {
       down(at, e);
@@ -146,6 +147,7 @@ class CostHeap {
   }
 
  private:
+  static constexpr int32_t kWays = 4;
   struct Entry {
     float key;
     int32_t id;
@@ -164,7 +166,7 @@ class CostHeap {
   // Moves the hole at i towards the root until e fits in it.
   void up(int32_t i, const Entry e) {
     while (i > 0) {
-      const int32_t parent = (i - 1) / 2;
+      const int32_t parent = (i - 1) / kWays;
       if (!before(e, heap_[parent])) break;
       put(i, heap_[parent]);
       i = parent;
@@ -175,9 +177,12 @@ class CostHeap {
   void down(int32_t i, const Entry e) {
     const auto n = static_cast<int32_t>(heap_.size());
     for (;;) {
-      const int32_t l = 2 * i + 1, r = l + 1;
-      if (l >= n) break;
-      const int32_t child = r < n && before(heap_[r], heap_[l]) ? r : l;
+      const int32_t first = kWays * i + 1;
+      if (first >= n) break;
+      int32_t child = first;
+      for (int32_t c = first + 1; c < std::min(first + kWays, n); ++c) {
+        if (before(heap_[c], heap_[child])) child = c;
+      }
       if (!before(heap_[child], e)) break;
       put(i, heap_[child]);
       i = child;
