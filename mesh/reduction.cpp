@@ -66,7 +66,7 @@ template <class Work>
 // zeros in the padding after them.
 LaneBits lastGroupMask(size_t n, size_t stride) {
   const LaneBits lane = {0, 1, 2, 3};
-  return lane < static_cast<int32_t>(n - (stride - 4));
+  return stride < 4 ? LaneBits{} : lane < static_cast<int32_t>(n + 4 - stride);
 }
 
 Lanes masked(const Lanes& v, const LaneBits& mask) {
