@@ -519,19 +519,19 @@ void KObject::Reduce(float amount) {
   if (!CheckConsistencyQuick()) return;
   ProgressiveMesh pm(*this);
   const CollapseOrder order = collapseOrder(pm, pm.collapseSequence());
-  // Every vertex record moves to its new index; faces follow.
+  // Every vertex record moves to its new index; faces follow, each read
+  // once on the way (a face that is dropped is not kept either way).
   std::vector<Vertex> moved(vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) moved[order.permutation[i]] = vertices[i];
   vertices = std::move(moved);
-  for (Face& f : faces) {
-    for (int32_t& index : f.v) index = order.permutation[index];
-  }
   const auto n = static_cast<float>(VertexCount());
   const auto keep = static_cast<int32_t>(std::min(n, n * (1 - amount) + 1));
   int32_t kept = 0;
   for (int32_t j = 0; j < FaceCount(); ++j) {
     int32_t p[3];
-    for (int k = 0; k < 3; ++k) p[k] = mapIndex(order.collapseMap, faces[j].v[k], keep);
+    for (int k = 0; k < 3; ++k) {
+      p[k] = mapIndex(order.collapseMap, order.permutation[faces[j].v[k]], keep);
+    }
     if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2]) continue;
     if (!sharpCorners(vertices[p[0]].position, vertices[p[1]].position, vertices[p[2]].position)) {
       continue;
