@@ -123,7 +123,8 @@ class CostHeap {
       heap_[i] = {key(pm.cost(i)), i};
       place_[i] = i;
     }
-    for (auto i = static_cast<int32_t>(heap_.size()) / kWays; i >= 0; --i) down(i, heap_[i]);
+    const auto n = static_cast<int32_t>(heap_.size());
+    for (int32_t i = n > 1 ? (n - 2) / kWays : -1; i >= 0; --i) down(i, heap_[i]);
   }
   bool empty() const { return heap_.empty(); }
   int32_t pop() {

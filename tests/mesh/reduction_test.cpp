@@ -106,6 +106,8 @@ TEST(Reduction, TheOrderIsThePlainOrder) {
     const char* name;
     std::unique_ptr<KObject> mesh;
   } cases[] = {
+      {"nothing", std::make_unique<KObject>()},
+      {"points without faces", meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {})},
       {"cube", makeCube()},
       {"open grid", makeGrid(6, 5)},
       {"sphere", shape(0, 10)},
