@@ -335,9 +335,9 @@ void ProgressiveMesh::updateCost(int32_t v) {
         break;
       }
       const int32_t* s = sides + j * k;
-      const float curvature =
-          count == 2 ? closedCurvature(bends + s[0] * stride, bends + s[1] * stride, stride, lastMask)
-                     : this->curvature(s, count, k);
+      const float curvature = count == 2 ? closedCurvature(bends + s[0] * stride,
+                                                           bends + s[1] * stride, stride, lastMask)
+                                         : this->curvature(s, count, k);
       const float c = length(positions_[near[j]] - p) * curvature;
       if (c < cost) {
         target = near[j];

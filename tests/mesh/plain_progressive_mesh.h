@@ -68,7 +68,9 @@ class PlainProgressiveMesh {
   static void addUnique(std::vector<int32_t>& list, int32_t value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
   }
-  static bool has(const Triangle& t, int32_t v) { return t.v[0] == v || t.v[1] == v || t.v[2] == v; }
+  static bool has(const Triangle& t, int32_t v) {
+    return t.v[0] == v || t.v[1] == v || t.v[2] == v;
+  }
 
   // A NaN cost goes last.
   float key(int32_t v) const {

@@ -66,10 +66,11 @@ std::unique_ptr<KObject> gridWithADegenerateFace() {
 // they are never degenerate but share edges any number of times.
 std::unique_ptr<KObject> soup(int32_t n, int32_t triangles, bool distinctCorners, uint32_t seed) {
   std::mt19937 random(seed);
+  auto coordinate = [&] { return static_cast<float>(random() % 1000) / 100; };
   std::vector<Vec4> points;
   for (int32_t i = 0; i < n; ++i) {
-    points.push_back({static_cast<float>(random() % 1000) / 100, static_cast<float>(random() % 1000) / 100,
-                      static_cast<float>(random() % 1000) / 100, 1});
+    const float x = coordinate(), y = coordinate(), z = coordinate();
+    points.push_back({x, y, z, 1});
   }
   std::vector<Triangle> faces;
   while (static_cast<int32_t>(faces.size()) < triangles) {
@@ -269,22 +270,28 @@ TEST(Reduction, OutputIsAsBefore) {
   } cases[] = {
       {"cube", [] { return makeCube(); },
        0x511d0b6615a84c61ull,
-       {0xccdc910e0024130eull, 0xb660d64a0b6076ddull, 0x6ea6afd50740de19ull, 0x24723fd3cf4e126dull}},
+       {0xccdc910e0024130eull, 0xb660d64a0b6076ddull,
+        0x6ea6afd50740de19ull, 0x24723fd3cf4e126dull}},
       {"open grid with a degenerate face", gridWithADegenerateFace,
        0xc8d53f99349d12b4ull,
-       {0xdacabe37d285b9adull, 0x4791f98dab34a92aull, 0xdded1ea4bd7a95c6ull, 0xbe23b29d36094d95ull}},
+       {0xdacabe37d285b9adull, 0x4791f98dab34a92aull,
+        0xdded1ea4bd7a95c6ull, 0xbe23b29d36094d95ull}},
       {"sphere", [] { return shape(0, 12); },
        0x8463bb69933a40bull,
-       {0xf4607122a3c32b0aull, 0xa529a38d732880b5ull, 0x5d2ff19ab8cb59ecull, 0x3121edf5c5a3bbc7ull}},
+       {0xf4607122a3c32b0aull, 0xa529a38d732880b5ull,
+        0x5d2ff19ab8cb59ecull, 0x3121edf5c5a3bbc7ull}},
       {"torus", [] { return shape(3, 10); },
        0xa2403eb894e2074dull,
-       {0xbbbba66fe8a5058bull, 0x6f1b03155848328ull, 0x2e0ebb71aed900aull, 0xf53a4f6ebaf28ebeull}},
+       {0xbbbba66fe8a5058bull, 0x6f1b03155848328ull,
+        0x2e0ebb71aed900aull, 0xf53a4f6ebaf28ebeull}},
       {"shape 4", [] { return shape(4, 36); },
        0x7b6b7e1cc03a0e04ull,
-       {0x46d66a6e802e67fbull, 0x1fe2696d786d0442ull, 0xcc20534af76404d0ull, 0xeb649887bf1e7959ull}},
+       {0x46d66a6e802e67fbull, 0x1fe2696d786d0442ull,
+        0xcc20534af76404d0ull, 0xeb649887bf1e7959ull}},
       {"shape 5", [] { return shape(5, 20); },
        0x5ae5710095331e6bull,
-       {0xa07e7fd28ec56fc3ull, 0x5f5d098830016cf5ull, 0x284abeb9435dbb57ull, 0x835673ff7ff9feb6ull}},
+       {0xa07e7fd28ec56fc3ull, 0x5f5d098830016cf5ull,
+        0x284abeb9435dbb57ull, 0x835673ff7ff9feb6ull}},
   };
   const float amounts[] = {0, 0.25f, 0.6f, 1};
   for (const auto& c : cases) {
