@@ -1,10 +1,7 @@
 // Uploads of bitmaps and decoded images into new GL textures.
-#include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -46,27 +43,25 @@ void setSampling(GLenum target, const UploadSettings& s) {
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minificationFilter(s.mipmap, s.filtering));
 }
 
-// Room for an image's bytes: the kept buffer, or a block of its own (in
-// `large`) for large images.
-uint8_t* byteBuffer(int64_t total, std::unique_ptr<uint8_t[]>& large) {
-  constexpr int64_t kKeptBytes = int64_t{16} << 20;
-  if (total > kKeptBytes) {
-    large.reset(new uint8_t[total]);
-    return large.get();
-  }
-  std::vector<uint8_t>& kept = gpuState().uploadBytes;
-  if (static_cast<int64_t>(kept.size()) < total) kept.resize(static_cast<size_t>(total));
-  return kept.data();
-}
-
 // Images are flipped here (float ones converted to bytes in the same
 // pass) and sent in one call: GL's own conversion of float rows is many
 // times slower, and a call per row costs more than the copy. The bytes are
-// the ones GL would store (clamped, rounded to nearest).
+// the ones GL would store (clamped, rounded to nearest). Large images get a
+// block of their own (in `large`), the others the kept buffer.
 const uint8_t* imageAsBytesBottomUp(const void* data, int32_t w, int32_t h, GLenum format,
                                     GLenum type, std::unique_ptr<uint8_t[]>& large) {
+  constexpr int64_t kKeptBytes = int64_t{16} << 20;
   const int64_t row = rowBytes(format, GL_UNSIGNED_BYTE, w);
-  uint8_t* out = byteBuffer(row * h, large);
+  const int64_t total = row * h;
+  uint8_t* out = nullptr;
+  if (total <= kKeptBytes) {
+    std::vector<uint8_t>& kept = gpuState().uploadBytes;
+    if (static_cast<int64_t>(kept.size()) < total) kept.resize(static_cast<size_t>(total));
+    out = kept.data();
+  } else {
+    large.reset(new uint8_t[total]);
+    out = large.get();
+  }
   if (type == GL_FLOAT) {
     const auto* src = static_cast<const float*>(data);
     forRowBands(h, w, [=](int64_t begin, int64_t end) {
@@ -80,88 +75,20 @@ const uint8_t* imageAsBytesBottomUp(const void* data, int32_t w, int32_t h, GLen
   return out;
 }
 
-// GL reads rows packed; the unpack alignment matters only where a row's
-// bytes are not a multiple of it (never of 4-component rows).
-template <typename Send>
-void withPackedRows(int64_t rowBytes, Send send) {
-  if (rowBytes % 8 == 0) {
-    send();
+void sendWholeImage(GLenum imageTarget, int32_t w, int32_t h, const uint8_t* bytes,
+                    const UploadSettings& s) {
+  const GLint internal = static_cast<GLint>(internalFormatFor(s.format));
+  // Rows are packed; the unpack alignment matters only where a row's bytes
+  // are not a multiple of it (never of 4-component rows).
+  if (rowBytes(s.format, GL_UNSIGNED_BYTE, w) % 8 == 0) {
+    glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
     return;
   }
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  send();
+  glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-}
-
-void sendWholeImage(GLenum imageTarget, int32_t w, int32_t h, const uint8_t* bytes,
-                    const UploadSettings& s) {
-  const GLint internal = static_cast<GLint>(internalFormatFor(s.format));
-  withPackedRows(rowBytes(s.format, GL_UNSIGNED_BYTE, w), [&] {
-    glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
-  });
-}
-
-// Float images of several bands of rows: the calling thread sends the
-// converted bands to GL in order, each while its bytes are still in cache,
-// and converts bands itself while none is ready; the other cores convert
-// the next ones meanwhile. The texture gets the bytes of the whole-image
-// path.
-constexpr int64_t kBandBytes = int64_t{256} << 10;
-
-int64_t rowsPerBand(int32_t w, GLenum format) {
-  return std::max<int64_t>(1, kBandBytes / rowBytes(format, GL_UNSIGNED_BYTE, w));
-}
-
-void sendFloatBands(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const float* src,
-                    const UploadSettings& s) {
-  const int64_t row = rowBytes(s.format, GL_UNSIGNED_BYTE, w);
-  const int64_t rows = rowsPerBand(w, s.format);
-  const int64_t bands = (h + rows - 1) / rows;
-  std::unique_ptr<uint8_t[]> large;
-  uint8_t* out = byteBuffer(row * h, large);  // flipped: band b ends up above band b + 1
-  const auto converted = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(bands));
-  for (int64_t b = 0; b < bands; ++b) converted[b].store(false);
-  std::atomic<int64_t> nextToConvert{0};
-  int64_t nextToSend = 0;  // the calling thread's alone
-
-  auto convert = [&](int64_t band) {
-    const int64_t end = std::min<int64_t>(h, (band + 1) * rows);
-    for (int64_t i = band * rows; i < end; ++i)
-      floatsToUnorm8(src + row * i, out + row * (h - 1 - i), row);
-    converted[band].store(true, std::memory_order_release);
-  };
-  auto sendReady = [&] {
-    for (; nextToSend < bands && converted[nextToSend].load(std::memory_order_acquire); ++nextToSend) {
-      const int64_t begin = nextToSend * rows, end = std::min<int64_t>(h, begin + rows);
-      // The levels are built by the driver, from the complete image.
-      if (s.mipmap && end == h) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
-      withPackedRows(row, [&] {
-        glTexSubImage2D(imageTarget, 0, 0, static_cast<GLint>(h - end), w,
-                        static_cast<GLsizei>(end - begin), s.format, GL_UNSIGNED_BYTE,
-                        out + row * (h - end));
-      });
-    }
-  };
-
-  glTexImage2D(imageTarget, 0, static_cast<GLint>(internalFormatFor(s.format)), w, h, 0, s.format,
-               GL_UNSIGNED_BYTE, nullptr);
-  const std::thread::id glThread = std::this_thread::get_id();
-  forBands(bandLimit(), 1, [&](int64_t, int64_t) {
-    const bool sends = std::this_thread::get_id() == glThread;
-    while (true) {
-      if (sends) sendReady();
-      const int64_t band = nextToConvert.fetch_add(1);
-      if (band >= bands) break;
-      convert(band);
-    }
-    while (sends && nextToSend < bands) {
-      sendReady();
-      if (nextToSend < bands) std::this_thread::yield();
-    }
-  });
-  sendReady();  // all converted by now, also where the pool ran every band elsewhere
 }
 
 // Other types go row by row: memory row i becomes texture row h - 1 - i.
@@ -189,10 +116,6 @@ void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const 
   if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_FALSE);
   if (data == nullptr || (s.type != GL_FLOAT && s.type != GL_UNSIGNED_BYTE)) {
     sendRows(target, imageTarget, w, h, data, s);
-    return;
-  }
-  if (s.type == GL_FLOAT && h > rowsPerBand(w, s.format)) {
-    sendFloatBands(target, imageTarget, w, h, static_cast<const float*>(data), s);
     return;
   }
   std::unique_ptr<uint8_t[]> large;

@@ -74,40 +74,6 @@ TEST_F(Conversion, BandsOfRowsStoreTheSameBytes) {
   EXPECT_EQ(test::read2D(one).bytes, test::read2D(many).bytes);
 }
 
-// Tall images go to GL in bands of rows as they are converted; the
-// texture, its mipmaps included, holds what one whole-image upload of the
-// converted bytes gives.
-TEST_F(Conversion, ImagesSentInBandsHoldTheBytesOfOneWholeUpload) {
-  const int w = 128, h = 1100;  // bands of 512 rows and a last one of 76
-  std::vector<float> values(static_cast<size_t>(w) * h * 4);
-  uint32_t state = 11;
-  for (float& v : values) {
-    state = state * 1664525u + 1013904223u;
-    v = static_cast<float>(state >> 8) / 14000000.0f - 0.1f;
-  }
-  std::vector<uint8_t> bytes(values.size());
-  for (int y = 0; y < h; ++y)
-    floatsToUnorm8(values.data() + static_cast<size_t>(h - 1 - y) * w * 4, bytes.data() + static_cast<size_t>(y) * w * 4, w * 4);
-  GLuint whole = 0;
-  glGenTextures(1, &whole);
-  glBindTexture(GL_TEXTURE_2D, whole);
-  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-  for (int limit : {1, 3}) {
-    setBandLimit(limit);
-    KTexture banded;
-    banded.upload2D(w, h, GL_RGBA, GL_FLOAT, true, true, values.data(), 0, false);
-    for (int level : {0, 1, 4, 10}) {
-      const test::TexImage a = test::readTexImage(GL_TEXTURE_2D, GL_TEXTURE_2D, banded.glName(), level);
-      const test::TexImage b = test::readTexImage(GL_TEXTURE_2D, GL_TEXTURE_2D, whole, level);
-      ASSERT_FALSE(b.bytes.empty()) << level;
-      EXPECT_TRUE(a.bytes == b.bytes) << "level " << level << " with " << limit << " bands";
-    }
-  }
-  setBandLimit(0);
-  glDeleteTextures(1, &whole);
-}
-
 TEST(FloatsToUnorm8, ClampsRoundsTiesToEvenAndZeroesNaN) {
   using limits = std::numeric_limits<float>;
   const float tie0 = 0.5f / 255;
