@@ -186,6 +186,57 @@ TEST_F(PostProcess, SharpenRaisesTheContrastOfAnEdge) {
   EXPECT_NEAR(img.at(4, 8)[0], 77, 2);  // unchanged away from it
 }
 
+// At a step of one pixel Sharpen and EdgeDetect read single texels, and
+// the one-tap passes read with nearest filtering: each must give what the
+// filtered program gives on the same image.
+TEST_F(PostProcess, PassesReadingTexelsGiveWhatFilteredReadsGive) {
+  KTexture input, fast, filtered;
+  // Busy in every channel and alpha, so every tap weight shows.
+  upload(input, 40, [](int x, int y) {
+    auto v = [&](int k) { return static_cast<float>((x * 37 + y * 91 + k * 53 + x * y * k) % 256) / 255; };
+    return Pixel{v(1), v(2), v(3), 0.5f + v(4) / 2};
+  });
+  struct Case {
+    const char* name;
+    void (*execute)(ExecutionContext&);
+    PostProcessProgram filteredProgram;
+    float param[3];
+  };
+  const Case cases[] = {
+      {"Sharpen", executePPSharpen, kProgramSharpen, {1, 0.8f, 0}},
+      {"EdgeDetect", executePPEdgeDetect, kProgramEdgeDetect, {1, 1.5f, 0.5f}},
+      {"BRCR", executePPBRCR, kProgramBrcr, {0.1f, 1.3f, 1.4f}},
+      {"HSI", executePPHSI, kProgramHsi, {1, 40, 0.7f}},
+      {"Posterize", executePPPosterize, kProgramPosterize, {5, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    call.values.assign(32, 0);
+    for (int i = 0; i < 3; ++i) call.setFloat(i, k.param[i]);
+    if (k.filteredProgram == kProgramHsi) call.setFloat(4, 1);  // IntensityScale
+    run(k.execute, fast, {&input});
+    KTexture flat;
+    shareFlat(flat, input);
+    ASSERT_TRUE(filtered.beginRender(40, 40, false, true, 0, false, true));
+    PassShader(k.filteredProgram)
+        .param(k.param[0], k.param[1], k.param[2])
+        .param2(0, k.filteredProgram == kProgramHsi ? 1.0f : 0.0f, 0)
+        .texture(0, &flat)
+        .draw(flat);
+    filtered.endRender();
+    const test::TexImage a = test::read2D(fast), b = test::read2D(filtered), in = test::read2D(input);
+    ASSERT_EQ(a.width, 40) << k.name;
+    int worst = 0, changed = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        for (int ch = 0; ch < 4; ++ch) {
+          worst = std::max(worst, std::abs(a.at(x, y)[ch] - b.at(x, y)[ch]));
+          changed += a.at(x, y)[ch] != in.at(x, y)[ch] ? 1 : 0;
+        }
+    EXPECT_LE(worst, 1) << k.name;
+    EXPECT_GT(changed, 400) << k.name << " did something";
+  }
+}
+
 TEST_F(PostProcess, DisplaceWithOneInputUsesItForBothSamplers) {
   KTexture input, one, two;
   upload(input, 32, [](int x, int y) { return Pixel{x / 31.0f, y / 31.0f, 0.5f, 1}; });
