@@ -29,7 +29,7 @@ const KTexture* flatInput(ExecutionContext& c, const char* what) {
 // centre: programs that read there (texels) read with nearest filtering,
 // which gives the same values as linear for less work.
 void singlePass(ExecutionContext& c, PostProcessProgram program, int ownCount, const char* what,
-                bool texels) {
+                bool texels, KTexture* second = nullptr) {
   ensureGLReady();
   const KTexture* input = flatInput(c, what);
   if (!input) return;
@@ -43,6 +43,7 @@ void singlePass(ExecutionContext& c, PostProcessProgram program, int ownCount, c
       .param(cell(0), cell(1), cell(2))
       .param2(cell(3), cell(4), cell(5))
       .texture(0, &flat)
+      .texture(1, second)
       .draw(flat);
   out.endRender();
   out.copySettingsFrom(*input);
@@ -51,7 +52,8 @@ void singlePass(ExecutionContext& c, PostProcessProgram program, int ownCount, c
 }  // namespace
 
 void executePPBRCR(ExecutionContext& c) {
-  singlePass(c, kProgramBrcr, slots::PPBRCR::kCount, "PP BRCR", true);
+  singlePass(c, kProgramBrcr, slots::PPBRCR::kCount, "PP BRCR", true,
+             &sharedTarget(SharedTarget::kGrain));
 }
 void executePPHSI(ExecutionContext& c) {
   singlePass(c, kProgramHsi, slots::PPHSI::kCount, "PP HSI", true);

@@ -132,6 +132,36 @@ TEST_F(PostProcess, BrightnessLiftsAndSeededNoiseRepeats) {
   EXPECT_GT(contrast(test::read2D(first)), 40);  // grain is there
 }
 
+// The grain: another seed, other grain; Uniformness 1, grey grain; even
+// about its mean, so it does not shift the picture.
+TEST_F(PostProcess, GrainFollowsItsSeedAndUniformness) {
+  KTexture input, out;
+  upload(input, 64, [](int, int) { return Pixel{0.5f, 0.5f, 0.5f, 1}; });
+  call.setFloat(slots::PPBRCR::kContrast, 1);
+  call.setFloat(slots::PPBRCR::kGamma, 1);
+  call.setFloat(slots::PPBRCR::kNoise, 0.4f);
+  auto grain = [&](float seed, float uniformness) {
+    call.setFloat(slots::PPBRCR::kSeed, seed);
+    call.setFloat(slots::PPBRCR::kNoiseUniformness, uniformness);
+    run(executePPBRCR, out, {&input});
+    return test::read2D(out);
+  };
+  const test::TexImage seven = grain(7, 0), eight = grain(8, 0), grey = grain(7, 1);
+  EXPECT_NE(seven.bytes, eight.bytes);
+  double sum = 0;
+  int coloured = 0, greyColoured = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const Texel a = seven.at(x, y), g = grey.at(x, y);
+      sum += a[0] + a[1] + a[2];
+      coloured += a[0] != a[1] || a[1] != a[2] ? 1 : 0;
+      greyColoured += g[0] != g[1] || g[1] != g[2] ? 1 : 0;
+    }
+  EXPECT_NEAR(sum / (64 * 64 * 3), 128, 3);
+  EXPECT_GT(coloured, 64 * 64 * 9 / 10);
+  EXPECT_EQ(greyColoured, 0);
+}
+
 TEST_F(PostProcess, PosterizeWithValueTwoGivesTwoLevels) {
   KTexture input, out;
   upload(input, 32, [](int x, int) { return Pixel{x / 31.0f, x / 31.0f, x / 31.0f, 1}; });
