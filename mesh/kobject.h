@@ -235,6 +235,7 @@ class KObject : public KBaseObject {
     std::vector<float> length;
     std::vector<int32_t> corner;  // 3 per face
     std::vector<Vec4> result;     // 3 per face
+    uint64_t cornerStamp = 0;     // the face stamp corner was read for
   };
 
  private:

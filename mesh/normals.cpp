@@ -1,4 +1,5 @@
 // Face, vertex and corner normals, and the tangent frame.
+#include <algorithm>
 #include <cmath>
 
 #include "mesh/angle_limit.h"
@@ -33,26 +34,25 @@ class SmoothTest {
   bool wholeVertex(const int32_t* around, int32_t count, int32_t vi) const {
     if (count <= 1) return true;
     if (!(coneCosine_ <= 1)) return false;  // an angle too small (or NaN) for any margin
-    double mx = 0, my = 0, mz = 0;
+    // Any axis will do, so the mean may round freely; only the cosines to
+    // it must be close, and float keeps them within 1e-6.
+    Vec4 mean;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t fi = around[i];
-      const double l = n_.length[fi];
+      const float l = n_.length[fi];
       if (!(l > 0) || !std::isfinite(l) || cornersOn(fi, vi) != 1) return false;
-      const Vec4& v = n_.normal[fi];
-      mx += v.x / l, my += v.y / l, mz += v.z / l;
+      mean = mean + n_.normal[fi] * (1 / l);
     }
     if (coneCosine_ < -1) return true;  // any two finite directions pass
-    const double ml = std::sqrt(mx * mx + my * my + mz * mz);
-    if (!(ml > 1e-6 * count)) return false;
-    double least = 1;
+    const float ml = quib::length(mean);
+    if (!(ml > 1e-3f)) return false;
+    float least = 1;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t fi = around[i];
-      const Vec4& v = n_.normal[fi];
-      const double c = (v.x * mx + v.y * my + v.z * mz) / (n_.length[fi] * ml);
-      if (c < least) least = c;
+      least = std::min(least, dot(n_.normal[fi], mean) / (n_.length[fi] * ml));
     }
     // cos 2a = 2 cos² a − 1 while a is at most a right angle.
-    return least >= 0 && 2 * least * least - 1 >= coneCosine_;
+    return least >= 0 && 2.0 * least * least - 1 >= coneCosine_;
   }
 
  private:
@@ -75,6 +75,24 @@ class SmoothTest {
   }
 };
 
+// The pair tests of up to 64 faces around a vertex, each pair tested once:
+// bit j of row i tells whether faces i and j smooth into each other.
+struct PairTable {
+  static constexpr int32_t kMaxFaces = 64;
+  uint64_t row[kMaxFaces];
+
+  PairTable(const SmoothTest& test, const int32_t* around, int32_t count) {
+    std::fill(row, row + count, uint64_t{0});
+    for (int32_t i = 0; i < count; ++i) {
+      for (int32_t j = i + 1; j < count; ++j) {
+        if (around[i] == around[j] || !test.pair(around[i], around[j])) continue;
+        row[i] |= uint64_t{1} << j;
+        row[j] |= uint64_t{1} << i;
+      }
+    }
+  }
+};
+
 // The corners of vertex vi from the faces around it: add(g, first) sums
 // face g's value (first: the sum starts with it) and set(fi, count) gives
 // every corner of face fi on vi the sum over count. When the whole vertex
@@ -89,6 +107,22 @@ void smoothVertex(const SmoothTest& test, const int32_t* around, int32_t count, 
     for (int32_t i = 0; i < count; ++i) set(around[i], count);
     return;
   }
+  if (count <= PairTable::kMaxFaces) {
+    const PairTable table(test, around, count);
+    for (int32_t i = 0; i < count; ++i) {
+      add(around[i], true);
+      int summed = 1;
+      for (int32_t j = 0; j < count; ++j) {
+        if (!(table.row[i] >> j & 1)) continue;
+        add(around[j], false);
+        summed += 1;
+      }
+      set(around[i], summed);
+    }
+    return;
+  }
+  // Many faces and no common cone: each pair is tested from both sides
+  // rather than kept in a table that grows with the square of the count.
   for (int32_t i = 0; i < count; ++i) {
     const int32_t fi = around[i];
     add(fi, true);
@@ -142,19 +176,25 @@ void KObject::computeNormals(float angle) {
   const size_t faceCount = faces.size();
   n.normal.resize(faceCount);
   n.length.resize(faceCount);
-  n.corner.resize(faceCount * 3);
+  // Faces that have not changed since the last time keep their corners.
+  if (faceStamp == 0 || n.cornerStamp != faceStamp || n.corner.size() != faceCount * 3) {
+    n.corner.resize(faceCount * 3);
+    for (size_t i = 0; i < faceCount; ++i) {
+      for (int k = 0; k < 3; ++k) n.corner[i * 3 + k] = faces[i].v[k];
+    }
+    n.cornerStamp = faceStamp;
+  }
   for (Vertex& v : vertices) v.normal = {0, 0, 0, v.normal.w};
   for (size_t i = 0; i < faceCount; ++i) {
-    const Face& f = faces[i];
-    const Vec4& p0 = vertices[f.v[0]].position;
-    const Vec4& p1 = vertices[f.v[1]].position;
-    const Vec4& p2 = vertices[f.v[2]].position;
+    const int32_t* c = &n.corner[i * 3];
+    const Vec4& p0 = vertices[c[0]].position;
+    const Vec4& p1 = vertices[c[1]].position;
+    const Vec4& p2 = vertices[c[2]].position;
     const Vec4 normal = normalize(cross(p0 - p1, p0 - p2));  // a degenerate face gets (1, 0, 0)
     n.normal[i] = normal;
     n.length[i] = quib::length(normal);  // multiplied per pair as angleBetween does
     for (int k = 0; k < 3; ++k) {
-      n.corner[i * 3 + k] = f.v[k];
-      Vec4& vn = vertices[f.v[k]].normal;
+      Vec4& vn = vertices[c[k]].normal;
       vn = vn + normal;
     }
   }
@@ -181,6 +221,7 @@ void KObject::SmoothCornerNormals() {
     n.length[i] = quib::length(n.normal[i]);
     for (int k = 0; k < 3; ++k) n.corner[i * 3 + k] = faces[i].v[k];
   }
+  n.cornerStamp = faceStamp;
   if (!smoothCorners(smoothingAngle)) return;
   normalsAngle = smoothingAngle;  // derived normals stay derived, now for this angle
   for (size_t i = 0; i < faces.size(); ++i) {
@@ -237,6 +278,7 @@ void KObject::ComputeTangentFrame(int32_t channel) {
     n.length[fi] = quib::length(f.normal);
     for (int k = 0; k < 3; ++k) n.corner[fi * 3 + k] = f.v[k];
   }
+  n.cornerStamp = faceStamp;
   const SmoothTest test(n, smoothingAngle);
   for (int32_t vi = 0; vi < VertexCount(); ++vi) {
     const Vertex& v = vertices[vi];
