@@ -21,6 +21,7 @@
 #include "app/operators.h"
 #include "engine/bits.h"
 #include "engine/catalog.h"
+#include "engine/memory_budget.h"
 #include "engine/node.h"
 #include "engine/output.h"
 #include "engine/services.h"
@@ -63,6 +64,8 @@ uint32_t sweptBits(const OperatorClass& cls, const NodeParam& p, uint32_t bits) 
   return bits;
 }
 
+constexpr int64_t kSweepMemory = int64_t{512} << 20;
+
 bool swept(const NodeParam& p) { return p.type != kParamText && p.type != kParamPlaceholder; }
 
 class ParameterSweep : public ::testing::TestWithParam<int> {
@@ -75,6 +78,10 @@ class ParameterSweep : public ::testing::TestWithParam<int> {
     registry.build();
     registerAllOperators(registry);  // also registers the output kinds
     trace = std::getenv("QUIB_SWEEP_TRACE") != nullptr;
+    // A player's budget on a small machine: a side at the device limit in
+    // both directions (a GiB of render target) is refused, as it would be
+    // there, instead of being rasterised for minutes.
+    memoryBudget().setLimit(kSweepMemory);
     // One small input of every kind: two bitmaps, a texture, a mesh, a light
     // and a scene holding the mesh and the light.
     OperatorNode& fill = make("Fill");
@@ -88,6 +95,7 @@ class ParameterSweep : public ::testing::TestWithParam<int> {
   }
   void TearDown() override {
     nodes.clear();
+    memoryBudget().setLimit(MemoryBudget::kUnlimited);
     storeRegistry().reset();
     outputKinds().reset();
     timeChannels().reset();
