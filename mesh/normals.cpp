@@ -1,5 +1,6 @@
 // Face, vertex and corner normals, and the tangent frame.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "mesh/angle_limit.h"
@@ -85,9 +86,10 @@ struct PairTable {
     std::fill(row, row + count, uint64_t{0});
     for (int32_t i = 0; i < count; ++i) {
       for (int32_t j = i + 1; j < count; ++j) {
-        if (around[i] == around[j] || !test.pair(around[i], around[j])) continue;
-        row[i] |= uint64_t{1} << j;
-        row[j] |= uint64_t{1} << i;
+        // Set without a branch: around a crease the answers alternate.
+        const uint64_t near = around[i] != around[j] && test.pair(around[i], around[j]);
+        row[i] |= near << j;
+        row[j] |= near << i;
       }
     }
   }
@@ -112,9 +114,8 @@ void smoothVertex(const SmoothTest& test, const int32_t* around, int32_t count, 
     for (int32_t i = 0; i < count; ++i) {
       add(around[i], true);
       int summed = 1;
-      for (int32_t j = 0; j < count; ++j) {
-        if (!(table.row[i] >> j & 1)) continue;
-        add(around[j], false);
+      for (uint64_t rest = table.row[i]; rest != 0; rest &= rest - 1) {  // in list order
+        add(around[std::countr_zero(rest)], false);
         summed += 1;
       }
       set(around[i], summed);
