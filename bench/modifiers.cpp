@@ -17,6 +17,7 @@
 #include "mesh/kobject.h"
 #include "mesh/modifier_slots.h"
 #include "mesh/object_list.h"
+#include "mesh/reduction.h"
 #include "mesh/slots.h"
 
 namespace quib {
@@ -28,17 +29,20 @@ std::unique_ptr<KObject> shape(int32_t tessX, int32_t tessY, int32_t type) {
   return mesh;
 }
 
-// Each iteration works on a fresh copy, made outside the timing.
+// Each iteration works on a fresh copy, made and freed outside the timing.
 template <class Work>
 void onCopies(benchmark::State& state, const KObject& source, Work work) {
   for (auto _ : state) {
     state.PauseTiming();
-    KObject copy;
-    const_cast<KObject&>(source).CopyTo(&copy, CopyAll);
+    auto copy = std::make_unique<KObject>();
+    const_cast<KObject&>(source).CopyTo(copy.get(), CopyAll);
     state.ResumeTiming();
-    work(copy);
-    benchmark::DoNotOptimize(copy.faces.data());
-    state.counters["faces"] = copy.FaceCount();
+    work(*copy);
+    benchmark::DoNotOptimize(copy->faces.data());
+    state.PauseTiming();
+    state.counters["faces"] = copy->FaceCount();
+    copy.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -47,6 +51,17 @@ void Reduction46000Faces(benchmark::State& state) {
   onCopies(state, *torus, [](KObject& m) { m.Reduce(20.0f / 255); });
 }
 BENCHMARK(Reduction46000Faces)->Unit(benchmark::kMillisecond);
+
+// The collapse order alone, without applying it and the normals after.
+void CollapseOrder46000Faces(benchmark::State& state) {
+  static const auto torus = shape(200, 115, 4);
+  for (auto _ : state) {
+    ProgressiveMesh pm(*torus);
+    const CollapseOrder order = collapseOrder(pm, pm.collapseSequence());
+    benchmark::DoNotOptimize(order.collapseMap.data());
+  }
+}
+BENCHMARK(CollapseOrder46000Faces)->Unit(benchmark::kMillisecond);
 
 void SubdivShape5Div4(benchmark::State& state) {
   static const auto source = shape(20, 20, 5);

@@ -1,6 +1,7 @@
 #include "engine/node.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/context.h"
 #include "engine/keyframes.h"
@@ -306,12 +307,24 @@ void OperatorNode::runExecute(const std::string* text) {
   if (execute) {
     ProfileService* profiler = services().profiler;
     if (profiler) profiler->beginExecute(*this);
-    execute(context);
+    executeGuarded(context);
     if (profiler) profiler->endExecute(*this);
   }
   // The text may be the script's copy, which dies with this evaluation.
   context.text = nullptr;
   context.node = nullptr;
+}
+
+// A size no budget counts (a vertex shared by a million faces, say) can
+// exhaust memory inside an operator: the node loses its output, which may
+// be half written, and the frame goes on.
+void OperatorNode::executeGuarded(ExecutionContext& context) {
+  try {
+    execute(context);
+  } catch (const std::bad_alloc&) {
+    log("node '%s' ran out of memory; its output is left empty", nameOf(*this));
+    output.reset();
+  }
 }
 
 void OperatorNode::destroy() {

@@ -97,6 +97,7 @@ struct OperatorNode {
   void dropInputsBeingEvaluated();
   void ensureOutput();
   void runExecute(const std::string* text);
+  void executeGuarded(ExecutionContext& context);
 };
 
 // Named junctions: a fetch node hands the inputs of the store node it names

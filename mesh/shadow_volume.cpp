@@ -183,14 +183,22 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
 }
 
 void ShadowVolume::chooseMode(const KObject& mesh, const Vec4& eye) {
-  zFail = eyeMayBeInside(mesh, eye);
+  // Clones each throw a volume of their own: count behind the receivers
+  // when the eye may be inside any of them.
+  zFail = false;
+  if (mesh.instances.size() > 1) {
+    for (const Instance& instance : mesh.instances) {
+      zFail = zFail || eyeMayBeInside(mesh, Then(instance.matrix, mesh.transform.world), eye);
+    }
+  } else {
+    zFail = eyeMayBeInside(mesh, mesh.transform.world, eye);
+  }
   drawCount = zFail ? end : capsStart;
 }
 
-bool ShadowVolume::eyeMayBeInside(const KObject& mesh, const Vec4& eye) const {
-  // The bounding sphere covers one placement only: stay on the safe side.
-  if (mesh.instances.size() > 1) return true;
-  const Mat34& world = mesh.transform.world;
+// The volume of one placement lies beyond the point of its bounding sphere
+// nearest the light; an eye before that point cannot be inside it.
+bool ShadowVolume::eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye) const {
   const Vec4 centre = world.applyPoint(mesh.bounds.localCenter);
   const float radius = mesh.bounds.localRadius * largestScale(world);
   Vec4 away;  // from the light through the object
@@ -201,7 +209,6 @@ bool ShadowVolume::eyeMayBeInside(const KObject& mesh, const Vec4& eye) const {
     if (radius >= length(fromLight)) return true;
     away = normalize(fromLight);
   }
-  // The volume lies beyond the sphere's point nearest the light.
   const Vec4 nearest = centre - away * radius;
   return dot(away, eye - nearest) > 0;
 }

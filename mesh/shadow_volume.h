@@ -59,7 +59,7 @@ struct ShadowVolume {
                      const LightSource& light, const Vec4& direction);
   void clear();
   void findBox();
-  bool eyeMayBeInside(const KObject& mesh, const Vec4& eye) const;
+  bool eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye) const;
 
   std::vector<Vec4> worldPositions_;  // scratch of one build
   std::vector<float> facing_;         // per face: <= 0 lit

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 
 #include "engine/log.h"
 #include "engine_fixture.h"
@@ -202,6 +203,22 @@ TEST_F(Evaluation, AJunctionThatLeadsBackIsCutNotFollowed) {
   setLogSink({});
   EXPECT_EQ(lastRecordOf("root")->inputCount, 0);
   EXPECT_FALSE(lines.empty());
+}
+
+TEST_F(Evaluation, ANodeOutOfMemoryLosesItsOutputAndTheFrameGoesOn) {
+  std::vector<std::string> lines;
+  setLogSink([&](const char* text) { lines.push_back(text); });
+  OperatorNode& leaf = make("Checker", "greedy");
+  OperatorNode& root = make("Blur", "root");
+  root.addInput(&leaf);
+  leaf.execute = [](ExecutionContext&) { throw std::bad_alloc(); };
+  frame(root);
+  setLogSink({});
+  EXPECT_EQ(executedLabels(), (Labels{"root"}));
+  EXPECT_EQ(leaf.output, nullptr);
+  EXPECT_EQ(lastRecordOf("root")->bitmapInputs, 0u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("'greedy' ran out of memory"), std::string::npos) << lines[0];
 }
 
 TEST_F(Evaluation, CameraNodesNeverBecomeValid) {

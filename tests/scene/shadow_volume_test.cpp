@@ -161,15 +161,32 @@ TEST(ShadowVolume, ZFailWhenTheEyeMayBeInsideTheVolume) {
   }
 }
 
-TEST(ShadowVolume, SeveralInstancesAlwaysCountBehind) {
+TEST(ShadowVolume, EachInstanceDecidesWhetherTheEyeMayBeInside) {
+  // Two clones 10 apart along x, at z 4 (scaled by 2: radius √3) under a
+  // light from straight above.
   auto cube = unitCube();
+  cube->SetTransform({0, 0, 4, 0}, {}, {2, 2, 2, 0}, {}, nullptr);
   Instance a, b;
-  b.matrix.t = {10, 0, 0, 0};
+  b.matrix.t = {5, 0, 0, 0};  // 10 in the world
   cube->instances = {a, b};
-  ShadowVolume volume;
-  volume.build(*cube, directionalLight({0, 0, 1}));
-  volume.chooseMode(*cube, {0, 0, 100, 1});
-  EXPECT_TRUE(volume.zFail);
+  struct EyeCase {
+    const char* what;
+    Vec4 eye;
+    bool zFail;
+  };
+  const EyeCase cases[] = {
+      {"above both", {0, 0, 100, 1}, false},
+      {"under the first", {0, 0, 1, 1}, true},
+      {"under the second", {10, 0, 1, 1}, true},
+      {"level with the second's top", {10, 30, 5, 1}, true},
+      {"above the second's sphere", {10, 30, 6, 1}, false},
+  };
+  for (const EyeCase& c : cases) {
+    ShadowVolume volume;
+    volume.build(*cube, directionalLight({0, 0, 1}));
+    volume.chooseMode(*cube, c.eye);
+    EXPECT_EQ(volume.zFail, c.zFail) << c.what;
+  }
 }
 
 TEST(ShadowVolume, LargeMeshGrowsItsBufferAsNeeded) {
