@@ -1,5 +1,5 @@
 // The deformers: Vertex Noize, Smooth, Twist, Bend, Taper and Displace move
-// vertices in place; the faces stay as they are.
+// vertices in place; the faces stay as they are and the normals are left due.
 #include <cmath>
 
 #include "bitmap/random.h"
@@ -42,6 +42,7 @@ void KObject::VertexNoise(int32_t direction, int32_t seed, float a0, float a1, f
   if (!CheckConsistencyQuick()) return;
   RandomGenerator random(static_cast<uint32_t>(seed));
   const Vec4 amp{a0 * a3, a1 * a3, a2 * a3, 0};
+  if (direction == 1) EnsureNormals();  // pushes along the vertex normals
   for (Vertex& v : vertices) {
     if (direction == 1) {
       const float e = random.nextFloat();
@@ -53,7 +54,7 @@ void KObject::VertexNoise(int32_t direction, int32_t seed, float a0, float a1, f
       v.position = v.position + times(Vec4{r3, r2, r1, 0}, amp);
     }
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 // Smoothness arrives as the iteration count and SmoothnessIt as the
@@ -75,7 +76,7 @@ void KObject::Smooth(int32_t iterations, int32_t strength) {
       v.position = v.position * (1 - w) + avg * w;
     }
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Twist(const Vec4& reference, int32_t axis, float angle) {
@@ -90,7 +91,7 @@ void KObject::Twist(const Vec4& reference, int32_t axis, float angle) {
     const Mat34 r = axisRotation(axis, t);
     v.position = r.applyVector(v.position - reference) + reference;
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Bend(int32_t axis, float angle) {
@@ -108,7 +109,7 @@ void KObject::Bend(int32_t axis, float angle) {
     axisRef(v.position, axis) = low;
     v.position = axisRotation(a2, phi).applyVector(v.position - c) + c;
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Taper(int32_t axis, int32_t effect, float amount, float curve) {
@@ -133,7 +134,7 @@ void KObject::Taper(int32_t axis, int32_t effect, float amount, float curve) {
     q = times(q, mask * f + Vec4{1, 1, 1, 0});
     v.position = q + centre;
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Displace(float multiplier, int32_t direction, int32_t channel, const float* pixels,
@@ -142,6 +143,7 @@ void KObject::Displace(float multiplier, int32_t direction, int32_t channel, con
   const int32_t index = channel - 1;
   if (index < 0 || index >= kUVChannelCount || !uvChannels[index] || !pixels || side <= 0) return;
   const UVChannel& uv = *uvChannels[index];
+  if (((direction % 4) + 4) % 4 == 0) EnsureNormals();  // pushes along the vertex normals
   for (Vertex& v : vertices) v.mark = 0;
   const int32_t faceLimit = std::min(FaceCount(), uv.uvFaceCount());
   for (int32_t fi = 0; fi < faceLimit; ++fi) {
@@ -156,7 +158,7 @@ void KObject::Displace(float multiplier, int32_t direction, int32_t channel, con
       v.mark = 1;
     }
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 }  // namespace quib
