@@ -173,7 +173,9 @@ struct HiddenCase {
   uint8_t hidden;
 };
 
-TEST(TextFaces, OnlyWhatTheRasteriserDropsIsLeftOut) {
+class TextFaces : public test::GLTest {};  // reads the matrices of a current context
+
+TEST_F(TextFaces, OnlyWhatTheRasteriserDropsIsLeftOut) {
   const HiddenCase cases[] = {
       {"front, ortho", 0, false, true, GL_BACK, GL_CCW, kTextBacks | kTextSides},
       {"front, ortho, no culling", 0, false, false, GL_BACK, GL_CCW, kTextSides},
