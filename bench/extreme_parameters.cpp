@@ -63,8 +63,15 @@ void BM_ShapeTessX65535(benchmark::State& state) {
     state.counters["faces"] = mesh.FaceCount();
   }
 }
-// Sphere (type 0) and torus (type 4) at a few rings.
-BENCHMARK(BM_ShapeTessX65535)->Args({4, 0})->Args({4, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Capped tube (type 0: caps of 65,535 faces around one vertex), sphere
+// (type 3: poles of 65,535 faces) and torus (type 4) at a few rings.
+BENCHMARK(BM_ShapeTessX65535)
+    ->Args({4, 0})
+    ->Args({4, 3})
+    ->Args({8, 3})
+    ->Args({4, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_Cellular65536Cells(benchmark::State& state) {
   OneCore one;

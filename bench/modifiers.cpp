@@ -8,8 +8,17 @@
 
 #include <memory>
 
+#include "app/operators.h"
+#include "engine/bits.h"
+#include "engine/catalog.h"
+#include "engine/document.h"
+#include "engine/node.h"
+#include "engine/time_channels.h"
 #include "mesh/kobject.h"
+#include "mesh/modifier_slots.h"
+#include "mesh/object_list.h"
 #include "mesh/reduction.h"
+#include "mesh/slots.h"
 
 namespace quib {
 namespace {
@@ -87,6 +96,93 @@ void AnimatedChain50000Vertices(benchmark::State& state) {
   state.counters["vertices"] = noise.VertexCount();
 }
 BENCHMARK(AnimatedChain50000Vertices)->Unit(benchmark::kMillisecond);
+
+// The same chain as the player runs it: Shape → Twist → Bend → Taper →
+// Vertex Noize nodes, Twist's angle keyed on time channel 1, each frame
+// the root re-evaluated (each node copies its input with its copy mask).
+// Argument 1 then reads the final mesh's normals, as drawing it does.
+const OperatorRegistry& boundCatalog() {
+  static const OperatorRegistry catalog = [] {
+    OperatorRegistry c;
+    c.build();
+    registerAllOperators(c);
+    return c;
+  }();
+  return catalog;
+}
+
+RawNode chainNode(const char* className, std::vector<int32_t> inputs,
+                  std::initializer_list<std::pair<int, uint32_t>> values) {
+  const OperatorRegistry& catalog = boundCatalog();
+  RawNode n;
+  n.className = className;
+  n.slots.assign(static_cast<size_t>(catalog.at(catalog.findClass(className)).slotCount), 0);
+  for (const auto& [slot, value] : values) n.slots[slot] = value;
+  n.inputs = std::move(inputs);
+  return n;
+}
+
+RawDocument animatedChainDocument() {
+  RawDocument doc;
+  {
+    using namespace slots::Shape;
+    const uint32_t one = bitsFromFloat(1);
+    doc.nodes.push_back(chainNode("Shape", {},
+                                  {{kTessX, 250}, {kTessY, 200}, {kType, 4}, {kPar1, one},
+                                   {kPar1 + 1, one}, {kPar1 + 2, one}, {kPar2 + 1, one},
+                                   {kPar2 + 2, one}}));
+  }
+  RawNode twist = chainNode("Twist", {0}, {{slots::Twist::kAxis, 2}});
+  twist.timeChannel = 1;
+  RawTrack none, angle;
+  angle.type = kKeysInteger;
+  for (int k = 0; k < 2; ++k) {
+    Keyframe key;
+    key.time = k * 1000;
+    key.words[0] = static_cast<uint32_t>(k * 3600);
+    angle.keys.push_back(key);
+  }
+  twist.tracks = {none, none, angle};  // Reference, Axis, Angle
+  doc.nodes.push_back(twist);
+  doc.nodes.push_back(chainNode("Bend", {1}, {{slots::Bend::kAxis, 0}, {slots::Bend::kAngle, 300}}));
+  {
+    using namespace slots::Taper;
+    doc.nodes.push_back(
+        chainNode("Taper", {2}, {{kAxis, 2}, {kEffect, 5}, {kAmount, 15}, {kCurve, 5}}));
+  }
+  {
+    using namespace slots::VertexNoize;
+    doc.nodes.push_back(chainNode(
+        "Vertex Noize", {3},
+        {{kSeed, 7}, {kDivX, 13}, {kDivY, 13}, {kDivZ, 13}, {kMultiplier, 3}}));
+  }
+  doc.hasRoot = true;
+  doc.root = 4;
+  return doc;
+}
+
+void AnimatedChainNodes50000Vertices(benchmark::State& state) {
+  const bool readNormals = state.range(0) != 0;
+  Document doc;
+  buildNodes(animatedChainDocument(), boundCatalog(), doc);
+  float t = 0;
+  KObject* last = nullptr;
+  for (auto _ : state) {
+    timeChannels()[1].current = t;
+    t = t < 900 ? t + 1 : 0;
+    doc.root->invalidate();
+    doc.root->update();
+    auto* list = dynamic_cast<ObjectList*>(doc.root->output.get());
+    last = list && list->count() > 0 ? asMesh(list->at(0)) : nullptr;
+    if (!last) return state.SkipWithError("the chain made no mesh");
+    if (readNormals) last->EnsureNormals();
+    benchmark::DoNotOptimize(last->vertices.data());
+  }
+  if (last) state.counters["vertices"] = last->VertexCount();
+  timeChannels().reset();
+  doc.clear();
+}
+BENCHMARK(AnimatedChainNodes50000Vertices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quib

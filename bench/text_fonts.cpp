@@ -65,6 +65,7 @@ struct BenchGL {
   bool ok = false;
   BenchGL() {
     ok = video.ok() && window.create("bench", 0, 0, 720, 480, 32, 60, false);
+    if (ok) ensureGLReady();  // as the player's first drawing operator does
   }
 };
 
@@ -93,6 +94,8 @@ BENCHMARK(BM_BuildOutlineFont)->Arg(0)->Arg(10)->Arg(20)->Unit(benchmark::kMilli
 
 // A 1,000-character 3D text (20 lines of 50) filling a 720 x 480 view,
 // drawn with its default material, GL finished; extruded (0.2) or flat.
+// The third argument draws into a 1 x 1 viewport instead: what is left is
+// the vertex work, the rest of the full view's time is rasterisation.
 // Set LP_NUM_THREADS=0 to count the rasteriser's work in the CPU column.
 void BM_Draw1000CharacterText(benchmark::State& state) {
   if (!benchGL().ok) {
@@ -109,7 +112,16 @@ void BM_Draw1000CharacterText(benchmark::State& state) {
   }
   text.setText(lines);
   text.setSize(1);
-  glViewport(0, 0, 720, 480);
+  size_t indices = 0, vertices = 0;
+  for (char c : lines) {
+    if (static_cast<uint8_t>(c) < kFirstOutlineChar) continue;
+    indices += text.font->geometry(c).indices.size();
+    vertices += text.font->geometry(c).vertices.size();
+  }
+  state.counters["triangles"] = static_cast<double>(indices / 3);
+  state.counters["vertices"] = static_cast<double>(vertices);
+  const bool tiny = state.range(2) != 0;
+  glViewport(0, 0, tiny ? 1 : 720, tiny ? 1 : 480);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(-1, 31, -20, 2, -10, 10);
@@ -121,13 +133,31 @@ void BM_Draw1000CharacterText(benchmark::State& state) {
     text.Render(nullptr, 0, 0, 0);
     glFinish();
   }
+  glViewport(0, 0, 720, 480);
   text.font.reset();
   fontCache().reset();
 }
+// What every frame of the one above pays besides the text.
+void BM_ClearAndFinish(benchmark::State& state) {
+  if (!benchGL().ok) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  glViewport(0, 0, 720, 480);
+  glEnable(GL_DEPTH_TEST);
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+  }
+}
+BENCHMARK(BM_ClearAndFinish)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Draw1000CharacterText)
-    ->Args({0, 2})
-    ->Args({10, 2})
-    ->Args({0, 0})
+    ->Args({0, 2, 0})
+    ->Args({10, 2, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 2, 1})
+    ->Args({0, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

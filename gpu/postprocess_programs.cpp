@@ -18,7 +18,7 @@ struct ProgramFiles {
 };
 
 constexpr std::array<ProgramFiles, kPostProcessProgramCount> kFiles = {{
-    {"pp_quad.vert", "pp_brcr.frag"},
+    {"pp_brcr.vert", "pp_brcr.frag"},
     {"pp_quad.vert", "pp_blur.frag"},
     {"pp_quad.vert", "pp_hsi.frag"},
     {"pp_quad.vert", "pp_sharpen.frag"},
@@ -30,6 +30,8 @@ constexpr std::array<ProgramFiles, kPostProcessProgramCount> kFiles = {{
     {"pp_quad.vert", "dof_downsample.frag"},
     {"pp_quad.vert", "dof_composite.frag"},
     {"pp_quad.vert", "resize.frag"},
+    {"pp_quad.vert", "pp_sharpen_texels.frag"},
+    {"pp_quad.vert", "pp_edgedetect_texels.frag"},
 }};
 
 // shaders/<name> from the working directory, else the built-in copy.

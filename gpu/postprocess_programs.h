@@ -22,7 +22,9 @@ enum PostProcessProgram : int {
   kProgramDofDownsample = 9,
   kProgramDofComposite = 10,
   kProgramResize = 11,
-  kPostProcessProgramCount = 12,
+  kProgramSharpenTexels = 12,     // PP Sharpen at Sharpness 1, nearest filtering
+  kProgramEdgeDetectTexels = 13,  // PP EdgeDetect at Width 1, nearest filtering
+  kPostProcessProgramCount = 14,
 };
 
 inline int postProcessSlot(PostProcessProgram program) { return kPostProcessBase + program; }

@@ -1,16 +1,21 @@
 // Textures that render passes share across nodes for the whole run: the
 // ping-pong target of the blur chain, the four intermediate images of the
-// off-screen camera's depth of field, and the noise table as a texture.
+// off-screen camera's depth of field, the noise table as a texture, and
+// the grain of PP BRCR.
 #pragma once
 #include "gpu/ktexture.h"
 
 namespace quib {
 
 enum class SharedTarget { kBlurPingPong, kDofColour, kDofDepth, kDofHalf, kDofQuarter, kNoiseTable,
-                          kCount };
+                          kGrain, kCount };
+
+// The grain texture's side: it repeats across larger images.
+inline constexpr int kGrainSide = 256;
 
 // Made on first use; the blur's ping-pong texture mirrors its edges and
-// filters linearly.
+// filters linearly; the grain holds kGrainSide squared texels of evenly
+// spread random bytes in every channel, repeats and is read unfiltered.
 KTexture& sharedTarget(SharedTarget which);
 // Lets go of them all; with the context current, before it goes.
 void releaseSharedTargets();

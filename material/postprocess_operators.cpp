@@ -24,13 +24,18 @@ const KTexture* flatInput(ExecutionContext& c, const char* what) {
   return &input;
 }
 
-// param = the first three parameter cells, param2 = the next three.
-void singlePass(ExecutionContext& c, PostProcessProgram program, int ownCount, const char* what) {
+// param = the first three parameter cells, param2 = the next three. The
+// output has the input's size, so every pixel centre falls on a texel
+// centre: programs that read there (texels) read with nearest filtering,
+// which gives the same values as linear for less work.
+void singlePass(ExecutionContext& c, PostProcessProgram program, int ownCount, const char* what,
+                bool texels, KTexture* second = nullptr) {
   ensureGLReady();
   const KTexture* input = flatInput(c, what);
   if (!input) return;
   KTexture flat;
   shareFlat(flat, *input);
+  if (texels) flat.filtering = false;
   KTexture& out = outputTexture(c);
   if (!out.beginRender(input->width, input->height, false, true, 0, false, true)) return;
   auto cell = [&](int slot) { return cellAt(c, slot, ownCount); };
@@ -38,6 +43,7 @@ void singlePass(ExecutionContext& c, PostProcessProgram program, int ownCount, c
       .param(cell(0), cell(1), cell(2))
       .param2(cell(3), cell(4), cell(5))
       .texture(0, &flat)
+      .texture(1, second)
       .draw(flat);
   out.endRender();
   out.copySettingsFrom(*input);
@@ -46,17 +52,27 @@ void singlePass(ExecutionContext& c, PostProcessProgram program, int ownCount, c
 }  // namespace
 
 void executePPBRCR(ExecutionContext& c) {
-  singlePass(c, kProgramBrcr, slots::PPBRCR::kCount, "PP BRCR");
+  singlePass(c, kProgramBrcr, slots::PPBRCR::kCount, "PP BRCR", true,
+             &sharedTarget(SharedTarget::kGrain));
 }
-void executePPHSI(ExecutionContext& c) { singlePass(c, kProgramHsi, slots::PPHSI::kCount, "PP HSI"); }
+void executePPHSI(ExecutionContext& c) {
+  singlePass(c, kProgramHsi, slots::PPHSI::kCount, "PP HSI", true);
+}
+// At a step of one pixel the taps of the kernel fall on texels: nine single
+// reads cost less than four filtered ones.
 void executePPSharpen(ExecutionContext& c) {
-  singlePass(c, kProgramSharpen, slots::PPSharpen::kCount, "PP Sharpen");
+  const bool onePixel = cellAt(c, slots::PPSharpen::kSharpness, slots::PPSharpen::kCount) == 1;
+  singlePass(c, onePixel ? kProgramSharpenTexels : kProgramSharpen, slots::PPSharpen::kCount,
+             "PP Sharpen", onePixel);
 }
 void executePPEdgeDetect(ExecutionContext& c) {
-  singlePass(c, kProgramEdgeDetect, slots::PPEdgeDetect::kCount, "PP EdgeDetect");
+  const bool onePixel =
+      cellAt(c, slots::PPEdgeDetect::kWidth, slots::PPEdgeDetect::kCount) == 1;
+  singlePass(c, onePixel ? kProgramEdgeDetectTexels : kProgramEdgeDetect,
+             slots::PPEdgeDetect::kCount, "PP EdgeDetect", onePixel);
 }
 void executePPPosterize(ExecutionContext& c) {
-  singlePass(c, kProgramPosterize, slots::PPPosterize::kCount, "PP Posterize");
+  singlePass(c, kProgramPosterize, slots::PPPosterize::kCount, "PP Posterize", true);
 }
 
 void executePPDisplace(ExecutionContext& c) {

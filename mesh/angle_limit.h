@@ -31,13 +31,12 @@ class AngleLimit {
   }
 
   // angle <= limit, for the angle between a and b whose lengths multiply to l.
+  // One test outside the band rather than two: the answer is then a value,
+  // not a branch, which matters where the answers alternate.
   bool atMost(const Vec4& a, const Vec4& b, float l) const {
     if (l == 0.0f) return 0.0f <= limit_;
     const float c = cosine(a, b, l);
-    if (fast_) {
-      if (c > hi_) return true;
-      if (c < lo_) return false;
-    }
+    if (fast_ && !(c >= lo_ && c <= hi_)) return c > hi_;  // NaN gives false, as acos does
     return std::acos(c) <= limit_;
   }
 

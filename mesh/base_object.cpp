@@ -27,15 +27,6 @@ void ObjectBounds::emptyLocal() {
   localMax = {-kLargestFloat, -kLargestFloat, -kLargestFloat, localMax.w};
 }
 
-void ObjectBounds::growLocal(const Vec4& p) {
-  localMin.x = std::min(localMin.x, p.x);
-  localMin.y = std::min(localMin.y, p.y);
-  localMin.z = std::min(localMin.z, p.z);
-  localMax.x = std::max(localMax.x, p.x);
-  localMax.y = std::max(localMax.y, p.y);
-  localMax.z = std::max(localMax.z, p.z);
-}
-
 bool boxValid(const Vec4& min, const Vec4& max) {
   const float values[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
   for (float v : values) {

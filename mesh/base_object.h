@@ -3,6 +3,7 @@
 // the engine and the renderer use; most do nothing here and only the mesh
 // (KObject) gives them a body.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -42,7 +43,14 @@ struct ObjectBounds {
   float worldRadius = 0;
 
   void emptyLocal();
-  void growLocal(const Vec4& p);
+  void growLocal(const Vec4& p) {
+    localMin.x = std::min(localMin.x, p.x);
+    localMin.y = std::min(localMin.y, p.y);
+    localMin.z = std::min(localMin.z, p.z);
+    localMax.x = std::max(localMax.x, p.x);
+    localMax.y = std::max(localMax.y, p.y);
+    localMax.z = std::max(localMax.z, p.z);
+  }
   bool localValid() const;
   // An invalid local box becomes the unit box; then centre and radius.
   void finishLocal();

@@ -176,6 +176,7 @@ bool KObject::Render(ViewFrustum* frustum, int32_t light, uint8_t skipMaterial, 
   if (!CheckConsistencyQuick() || !visible || !passDrawsMesh(*this, pass)) return false;
   lightIndex = light;
   if (!cullInstances(*this, frustum)) return false;
+  EnsureNormals();  // before the list test: due normals make the list due
   float billboard[16];
   const bool aligned = screenAlign && viewRotationUndone(billboard);
   if (showBounds) DrawBounds(&bounds, 0);

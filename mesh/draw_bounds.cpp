@@ -64,6 +64,7 @@ void KBaseObject::DrawBounds(const ObjectBounds* box, uint8_t sphere) {
 }
 
 void KObject::DrawNormals() {
+  EnsureNormals();
   glPushMatrix();
   float world[16];
   transform.world.toGL(world);

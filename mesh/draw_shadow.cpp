@@ -50,6 +50,7 @@ bool KObject::PrepareShadowVolume(const Vec4& eye, const LightSource* light, int
                                   const ShadowView& view, ShadowReach& reach) {
   if (index < 0 || index >= kMaxSceneLights || !castShadow || !light) return false;
   if (!shadowVolumes) shadowVolumes = std::make_unique<ShadowVolumeSet>();
+  EnsureNormals();  // before the test below: due normals make the volumes due
   // A changed mesh makes every light's volume due, not only this one's.
   if (shadowDirty) {
     for (ShadowVolume& v : *shadowVolumes) v.stale = true;

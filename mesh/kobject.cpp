@@ -1,6 +1,7 @@
 #include "mesh/kobject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 
@@ -26,6 +27,7 @@ bool KObject::CheckConsistencyQuick() {
 
 bool KObject::CheckConsistency() {
   if (!CheckConsistencyQuick()) return false;
+  EnsureNormals();
   for (Vertex& v : vertices) {
     v.mark = 0;
     if (!finite(v.position) || !finite(v.normal)) {
@@ -78,43 +80,56 @@ void KObject::CopyTo(KBaseObject* destination, uint32_t mask) {
   if (effective & CopyBase) copyBaseSettings(*d);
   if (effective & CopyUV) copyUVChannels(*d);
   if (effective & CopyGeometry) {
+    if (faceStamp == 0) faceStamp = nextFaceStamp();
     // Without the base settings the destination's smoothing angle stands, so
     // its edges and flags still hold when the faces are the same ones.
     if ((effective & CopyBase) || !copyOverSameFaces(*d)) copyGeometry(*d);
   }
 }
 
-// The geometry copy over a destination whose topology already fits: the
-// same values as copyGeometry, with the edges and lists kept. Compares and
-// copies in one pass; false when the faces differ, and then the caller's
-// full copy rewrites whatever this one began.
+uint64_t KObject::nextFaceStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+// The geometry copy over a destination that holds the same faces (its
+// stamp is this mesh's): the same values as copyGeometry, with the
+// destination's edges and lists kept. Due normals stay due, so only the
+// positions move; other ones are copied with the face records.
 bool KObject::copyOverSameFaces(KObject& d) const {
-  if (d.topologyDirty || d.vertices.size() != vertices.size() || d.faces.size() != faces.size()) {
+  if (d.faceStamp != faceStamp || d.vertices.size() != vertices.size() ||
+      d.faces.size() != faces.size()) {
     return false;
   }
-  for (size_t i = 0; i < faces.size(); ++i) {
-    const Face& a = faces[i];
-    Face& b = d.faces[i];
-    if (a.v[0] != b.v[0] || a.v[1] != b.v[1] || a.v[2] != b.v[2] ||
-        a.smoothGroups != b.smoothGroups) {
-      return false;
-    }
-    int32_t neighbour[3], edge[3];
-    std::copy(std::begin(b.neighbour), std::end(b.neighbour), neighbour);
-    std::copy(std::begin(b.edge), std::end(b.edge), edge);
-    b = a;
-    b.cornerCount = 3;
-    std::copy(neighbour, neighbour + 3, b.neighbour);
-    std::copy(edge, edge + 3, b.edge);
-  }
   d.bounds = bounds;
+  const Vertex* from = vertices.data();
+  Vertex* to = d.vertices.data();
   for (size_t i = 0; i < vertices.size(); ++i) {
-    d.vertices[i].position = vertices[i].position;
-    d.vertices[i].normal = vertices[i].normal;
-    d.vertices[i].mark = 0;
+    const Vertex& s = from[i];
+    Vertex& t = to[i];
+    const Vec4 position = s.position, normal = s.normal;  // one pass, not one per field
+    t.position = position;
+    t.normal = normal;
+    t.mark = 0;
   }
-  d.MarkGeometryChanged();
-  d.topologyDirty = 0;
+  // Normals that follow from the positions are left due rather than copied
+  // into the wide face records.
+  d.normalsDue = normalsDue || normalsDerived;
+  d.normalsDerived = false;
+  d.normalsAngle = normalsAngle;
+  if (!d.normalsDue) {
+    for (size_t i = 0; i < faces.size(); ++i) {
+      Face& b = d.faces[i];
+      int32_t neighbour[3], edge[3];
+      std::copy(std::begin(b.neighbour), std::end(b.neighbour), neighbour);
+      std::copy(std::begin(b.edge), std::end(b.edge), edge);
+      b = faces[i];
+      b.cornerCount = 3;
+      std::copy(neighbour, neighbour + 3, b.neighbour);
+      std::copy(edge, edge + 3, b.edge);
+    }
+  }
+  d.reducerDirty = d.tangentsDirty = d.shadowDirty = d.listDirty = true;
   return true;
 }
 
@@ -157,6 +172,10 @@ void KObject::copyGeometry(KObject& d) const {
   d.faces = std::move(copiedFaces);
   d.freeTopology();
   d.MarkGeometryChanged();
+  d.faceStamp = faceStamp;
+  d.normalsDue = normalsDue;
+  d.normalsDerived = normalsDerived;
+  d.normalsAngle = normalsAngle;
 }
 
 void KObject::freeTopology() {
@@ -164,10 +183,14 @@ void KObject::freeTopology() {
   vertexEdgePool = {};
   vertexFacePool = {};
   topologyDirty = true;
+  faceStamp = 0;
+  normalsDerived = false;
 }
 
 void KObject::MarkGeometryChanged() {
   topologyDirty = true;
+  faceStamp = 0;
+  normalsDerived = false;
   reducerDirty = true;
   tangentsDirty = true;
   shadowDirty = true;
@@ -175,6 +198,7 @@ void KObject::MarkGeometryChanged() {
 }
 
 void KObject::FreeGeometry() {
+  normalsDue = false;
   vertices = {};
   faces = {};
   freeTopology();
@@ -184,6 +208,7 @@ void KObject::FreeGeometry() {
 
 void KObject::ReleaseResources() {
   KBaseObject::ReleaseResources();
+  normalsDue = false;
   vertices = {};
   faces = {};
   freeTopology();
@@ -198,9 +223,11 @@ void KObject::ReleaseResources() {
 }
 
 void KObject::UpdateBounds() {
-  bounds.emptyLocal();
-  for (const Vertex& v : vertices) bounds.growLocal(v.position);
-  bounds.finishLocal();
+  ObjectBounds b = bounds;  // a local box stays in registers while the loop runs
+  b.emptyLocal();
+  for (const Vertex& v : vertices) b.growLocal(v.position);
+  b.finishLocal();
+  bounds = b;
   UpdateWorldBounds(0);
 }
 

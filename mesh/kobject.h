@@ -200,7 +200,15 @@ class KObject : public KBaseObject {
   void LoadDataChannel(int32_t channel, std::string_view blob);
 
   void BuildTopology();
+  // Face, vertex and corner normals now (and the bounds).
   void ComputeNormals();
+  // The deformers move vertices and leave the normals due: the bounds
+  // follow at once, the normals when something first reads them. Every
+  // reader of face, corner or vertex normals calls EnsureNormals first.
+  void InvalidateNormals();
+  void EnsureNormals();
+  bool NormalsDue() const { return normalsDue; }
+  // The corner normals again for the current smoothing angle.
   void SmoothCornerNormals();
   void ComputeTangentFrame(int32_t channel);
   // Frees vertices, faces and edges before a generator refills the mesh.
@@ -219,16 +227,33 @@ class KObject : public KBaseObject {
   // groups and tag; no neighbours or edges.
   static Face copyFace(const Face& source, int32_t offset);
 
- private:
-  // Kept between calls so that smoothing every frame allocates nothing.
+  // The face normals with their lengths and corners side by side, and the
+  // corner results: the smoothing reads nothing else of the (much wider)
+  // face records. Kept between calls so that every frame allocates nothing.
   struct NormalScratch {
     std::vector<Vec4> normal;
     std::vector<float> length;
     std::vector<int32_t> corner;  // 3 per face
     std::vector<Vec4> result;     // 3 per face
-    std::vector<uint8_t> smooth;  // pair table of the faces around one vertex
+    uint64_t cornerStamp = 0;     // the face stamp corner was read for
   };
+
+ private:
   NormalScratch normalScratch;
+  bool normalsDue = false;
+  // The normals are the ones computeNormals(normalsAngle) gives for the
+  // current positions and faces: a copy may recompute them instead of
+  // copying them. Anything else that writes normals or faces clears it.
+  bool normalsDerived = false;
+  float normalsAngle = 0;  // the smoothing angle of due or derived normals
+  // Names the face structure (corners and smoothing groups) this mesh holds
+  // while it is not zero: a copy carries it, and every change of the faces
+  // clears it. Equal stamps let a geometry copy move positions alone.
+  uint64_t faceStamp = 0;
+
+  static uint64_t nextFaceStamp();
+  void computeNormals(float angle);
+  bool smoothCorners(float angle);
 
   void copyBaseSettings(KObject& d) const;
   void copyUVChannels(KObject& d) const;

@@ -44,6 +44,8 @@ void applyMeshOptions(KObject& mesh, const ExecutionContext& c) {
 
 void KObject::FlipFaces() {
   if (!CheckConsistencyQuick()) return;
+  EnsureNormals();
+  normalsDerived = false;
   for (Vertex& v : vertices) v.normal = v.normal * -1.0f;
   for (Face& f : faces) {
     f.normal = f.normal * -1.0f;

@@ -48,6 +48,7 @@ void rotateFrames(Face& f, const Mat34& r) {
 
 void KObject::Mirror(int32_t plane, uint8_t connect, float position) {
   if (!CheckConsistencyQuick()) return;
+  EnsureNormals();
   plane = normalisedAxis(plane);
   const int32_t v = VertexCount(), f = FaceCount();
   for (auto& channel : uvChannels) {
@@ -102,6 +103,7 @@ void KObject::TransformCopies(const Vec4& position, const Vec4& rotation, const 
                               int32_t noise, int32_t count, int32_t distribution,
                               float scaleUniformness) {
   if (!CheckConsistencyQuick()) return;
+  EnsureNormals();
   const int64_t v = VertexCount(), f = FaceCount();
   if (count < 1 || int64_t{count} * v > kMaxBakedVertices || int64_t{count} * f > kMaxBakedFaces) {
     log("Transform: %d copies of %lld vertices is outside 1 ... %lld vertices; the mesh stays "
@@ -148,6 +150,7 @@ void KObject::Collapse(KObject* const* meshes, int32_t count) {
   if (!CheckConsistencyQuick()) return;
   int64_t v = 0, f = 0;
   for (int32_t n = 0; n < count; ++n) {
+    meshes[n]->EnsureNormals();
     v += meshes[n]->VertexCount();
     f += meshes[n]->FaceCount();
   }

@@ -1,5 +1,5 @@
 // The deformers: Vertex Noize, Smooth, Twist, Bend, Taper and Displace move
-// vertices in place; the faces stay as they are.
+// vertices in place; the faces stay as they are and the normals are left due.
 #include <cmath>
 
 #include "bitmap/random.h"
@@ -49,6 +49,7 @@ void KObject::VertexNoise(int32_t direction, int32_t seed, float a0, float a1, f
   if (!CheckConsistencyQuick()) return;
   RandomGenerator random(static_cast<uint32_t>(seed));
   const Vec4 amp{a0 * a3, a1 * a3, a2 * a3, 0};
+  if (direction == 1) EnsureNormals();  // pushes along the vertex normals
   for (Vertex& v : vertices) {
     if (direction == 1) {
       const float e = random.nextFloat();
@@ -60,7 +61,7 @@ void KObject::VertexNoise(int32_t direction, int32_t seed, float a0, float a1, f
       v.position = v.position + times(Vec4{r3, r2, r1, 0}, amp);
     }
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 // Smoothness arrives as the iteration count and SmoothnessIt as the
@@ -88,7 +89,7 @@ void KObject::Smooth(int32_t iterations, int32_t strength) {
     // hands the next pass the same input, so no later pass changes anything.
     if (!moved) break;
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Twist(const Vec4& reference, int32_t axis, float angle) {
@@ -103,7 +104,7 @@ void KObject::Twist(const Vec4& reference, int32_t axis, float angle) {
     const Mat34 r = axisRotation(axis, t);
     v.position = r.applyVector(v.position - reference) + reference;
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Bend(int32_t axis, float angle) {
@@ -121,7 +122,7 @@ void KObject::Bend(int32_t axis, float angle) {
     axisRef(v.position, axis) = low;
     v.position = axisRotation(a2, phi).applyVector(v.position - c) + c;
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Taper(int32_t axis, int32_t effect, float amount, float curve) {
@@ -146,7 +147,7 @@ void KObject::Taper(int32_t axis, int32_t effect, float amount, float curve) {
     q = times(q, mask * f + Vec4{1, 1, 1, 0});
     v.position = q + centre;
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 void KObject::Displace(float multiplier, int32_t direction, int32_t channel, const float* pixels,
@@ -155,6 +156,7 @@ void KObject::Displace(float multiplier, int32_t direction, int32_t channel, con
   const int32_t index = channel - 1;
   if (index < 0 || index >= kUVChannelCount || !uvChannels[index] || !pixels || side <= 0) return;
   const UVChannel& uv = *uvChannels[index];
+  if (((direction % 4) + 4) % 4 == 0) EnsureNormals();  // pushes along the vertex normals
   for (Vertex& v : vertices) v.mark = 0;
   const int32_t faceLimit = std::min(FaceCount(), uv.uvFaceCount());
   for (int32_t fi = 0; fi < faceLimit; ++fi) {
@@ -169,7 +171,7 @@ void KObject::Displace(float multiplier, int32_t direction, int32_t channel, con
       v.mark = 1;
     }
   }
-  ComputeNormals();
+  InvalidateNormals();
 }
 
 }  // namespace quib

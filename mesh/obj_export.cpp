@@ -79,8 +79,9 @@ std::string objText(const ObjectList& list) {
   Counts counts;
   int index = 0;
   for (const auto& object : list) {
-    const auto* mesh = dynamic_cast<const KObject*>(object.get());
+    KObject* mesh = asMesh(object.get());
     if (!mesh || mesh->faces.empty()) continue;
+    mesh->EnsureNormals();
     appendMesh(out, *mesh, index++, counts);
   }
   return out;

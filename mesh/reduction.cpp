@@ -518,6 +518,7 @@ bool sharpCorners(const Vec4& p0, const Vec4& p1, const Vec4& p2) {
 
 void KObject::Reduce(float amount) {
   if (!CheckConsistencyQuick()) return;
+  EnsureNormals();
   ProgressiveMesh pm(*this);
   const CollapseOrder order = collapseOrder(pm, pm.collapseSequence());
   // Every vertex record moves to its new index; faces follow, each read

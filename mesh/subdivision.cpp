@@ -95,6 +95,7 @@ void splitChannel(UVChannel& channel, int32_t faceCount) {
 
 void KObject::LoopStep(bool smooth, bool keepSeams) {
   if (!CheckConsistencyQuick()) return;
+  EnsureNormals();
   topologyDirty = 1;
   BuildTopology();
   if (topologyDirty) return;
@@ -133,6 +134,7 @@ void KObject::LoopStep(bool smooth, bool keepSeams) {
 }
 
 void KObject::Subdivide(int32_t levels, int32_t sharpness, int32_t sharpnessSM) {
+  EnsureNormals();
   levels = std::min(levels, kLevelsBeyondAnyCap);  // the loop below gives the same level
   while (levels > 0 && std::pow(4.0, levels) * FaceCount() > kMaxSubdividedFaces) --levels;
   for (int32_t i = 0; i < levels; ++i) {

@@ -1,12 +1,14 @@
 #include "mesh/text3d.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
 #include "material/kmaterial.h"
 #include "material/kshader.h"
 #include "mesh/draw_frustum.h"
+#include "mesh/text3d_faces.h"
 #include "platform/gl.h"
 #include "text/font3d.h"
 
@@ -17,6 +19,25 @@ namespace {
 const KMaterial& defaultMaterial() {
   static const KMaterial material;
   return material;
+}
+
+// Stores the fronts' vertices first, then the backs', then the sides' (no
+// vertex serves two kinds: their normals differ), keeping the triangles as
+// they are. A draw that leaves kinds out then reads one compact run of
+// vertices: the renderer shades every vertex in the range it is given.
+void groupVerticesByKind(IndexedTriangles& mesh) {
+  std::vector<uint32_t> newIndex(mesh.vertices.size());
+  std::vector<GlyphVertex> grouped;
+  grouped.reserve(mesh.vertices.size());
+  for (TextFaces kind : {kTextFronts, kTextBacks, kTextSides}) {
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      if (textFaceOf(mesh.vertices[i].nz) != kind) continue;
+      newIndex[i] = static_cast<uint32_t>(grouped.size());
+      grouped.push_back(mesh.vertices[i]);
+    }
+  }
+  mesh.vertices = std::move(grouped);
+  for (uint32_t& index : mesh.indices) index = newIndex[index];
 }
 
 }  // namespace
@@ -58,7 +79,7 @@ void K3DTextObject::CopyTo(KBaseObject* destination, uint32_t mask) {
   copyBasePart(*destination, effective);
   auto& d = static_cast<K3DTextObject&>(*destination);
   d.font = font;
-  d.shown_ = Shown{};  // a new font may sit where a freed one was: compile afresh
+  d.built_ = false;  // a new font may sit where a freed one was: build afresh
   d.text = text;
   d.position = position;
   d.size = size;
@@ -80,7 +101,7 @@ bool K3DTextObject::Render(ViewFrustum* frustum, int32_t lightIndex, uint8_t ski
   transform.world.toGL(world);
   glPushMatrix();
   glMultMatrixf(world);
-  drawCompiled();
+  drawMesh();
   glPopMatrix();
   if (look) look->undo();
   return true;
@@ -90,21 +111,85 @@ K3DTextObject::Shown K3DTextObject::shownNow() const {
   return {font.get(), text, size, tracking, leading, alignment, position.x, position.y, position.z};
 }
 
-void K3DTextObject::drawCompiled() {
-  if (!font || font->listBase <= 0) return;
+void K3DTextObject::buildMesh() {
   const float at[3] = {position.x, position.y, position.z};
+  mesh_ = textTriangles(font.get(), text.c_str(), at, size, tracking, leading, alignment);
+  groupVerticesByKind(mesh_);
+  kinds_.resize(mesh_.indices.size() / 3);
+  for (size_t t = 0; t < kinds_.size(); ++t) {
+    const GlyphVertex& v = mesh_.vertices[mesh_.indices[3 * t]];
+    kinds_[t] = textFaceOf(v.nz);
+    if (kinds_[t] == kTextFronts) frontZ_ = v.z;  // each kind lies in one plane
+    if (kinds_[t] == kTextBacks) backZ_ = v.z;
+  }
+  for (Indices& i : indices_) i.made = false;
+  vertices_.bind(GL_ARRAY_BUFFER_ARB);
+  if (vertices_) {
+    glx().glBufferDataARB(GL_ARRAY_BUFFER_ARB,
+                          static_cast<GLsizeiptrARB>(mesh_.vertices.size() * sizeof(GlyphVertex)),
+                          mesh_.vertices.data(), GL_STATIC_DRAW_ARB);
+    glx().glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  }
+  built_ = true;
+}
+
+const K3DTextObject::Indices& K3DTextObject::indicesWithout(uint8_t hidden) {
+  Indices& kept = indices_[hidden & kAllTextFaces];
+  if (kept.made) return kept;
+  std::vector<uint32_t> list;
+  list.reserve(mesh_.indices.size());
+  for (size_t t = 0; t < kinds_.size(); ++t) {
+    if (kinds_[t] & hidden) continue;
+    list.insert(list.end(), &mesh_.indices[3 * t], &mesh_.indices[3 * t + 3]);
+  }
+  kept.count = static_cast<uint32_t>(list.size());
+  kept.first = list.empty() ? 0 : *std::min_element(list.begin(), list.end());
+  kept.last = list.empty() ? 0 : *std::max_element(list.begin(), list.end());
+  kept.client.clear();
+  if (vertices_) kept.buffer.bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
+  if (kept.buffer) {
+    glx().glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB,
+                          static_cast<GLsizeiptrARB>(list.size() * sizeof(uint32_t)),
+                          list.data(), GL_STATIC_DRAW_ARB);
+    glx().glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  } else {
+    kept.client = std::move(list);
+  }
+  kept.made = true;
+  return kept;
+}
+
+void K3DTextObject::drawMesh() {
+  if (!font || font->listBase <= 0) return;
   Shown now = shownNow();
-  if (!list_ || !(shown_ == now)) {
-    if (!list_.generate()) {  // no list to be had: glyph by glyph
-      drawText(font.get(), text.c_str(), at, size, tracking, leading, alignment);
-      return;
-    }
-    glNewList(list_.name(), GL_COMPILE);
-    sendTextTriangles(font.get(), text.c_str(), at, size, tracking, leading, alignment);
-    glEndList();
+  if (!built_ || !(shown_ == now)) {
+    buildMesh();
     shown_ = std::move(now);
   }
-  glCallList(list_.name());
+  const Indices& drawn = indicesWithout(hiddenTextFaces(currentFaceCullState(), frontZ_, backZ_));
+  if (drawn.count == 0) return;
+  // Offsets into the bound buffers, else addresses in client memory.
+  const bool buffered = vertices_ && drawn.buffer;
+  auto at = [&](size_t offset, const void* client) {
+    return buffered ? reinterpret_cast<const void*>(offset) : client;
+  };
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  if (glx().glBindBufferARB) {
+    glx().glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffered ? vertices_.id() : 0);
+    glx().glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffered ? drawn.buffer.id() : 0);
+  }
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  const GlyphVertex* vertices = mesh_.vertices.data();
+  glVertexPointer(3, GL_FLOAT, sizeof(GlyphVertex), at(offsetof(GlyphVertex, x), &vertices->x));
+  glNormalPointer(GL_FLOAT, sizeof(GlyphVertex), at(offsetof(GlyphVertex, nx), &vertices->nx));
+  glDrawRangeElements(GL_TRIANGLES, drawn.first, drawn.last, static_cast<GLsizei>(drawn.count),
+                      GL_UNSIGNED_INT, at(0, drawn.client.data()));
+  if (glx().glBindBufferARB) {
+    glx().glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    glx().glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  }
+  glPopClientAttrib();
 }
 
 void K3DTextObject::UpdateBounds() {

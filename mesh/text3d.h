@@ -1,11 +1,14 @@
 // Extruded 3D text: lines of an outline font placed, aligned and spaced in
 // object space, drawn with the object's transform and material.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mesh/base_object.h"
-#include "mesh/draw_list.h"
+#include "platform/gl_buffer.h"
+#include "text/glyph_mesh.h"
 
 namespace quib {
 
@@ -56,11 +59,28 @@ class K3DTextObject : public KBaseObject {
     bool operator==(const Shown&) const = default;
   };
   Shown shownNow() const;
-  // The whole text as one list of triangles, compiled on first draw and
-  // again when what it shows changes: one draw however long the text.
-  void drawCompiled();
-
-  DisplayList list_;
+  // The whole text as one mesh of indexed triangles in vertex buffers,
+  // built on first draw and again when what it shows changes: one draw
+  // however long the text, each distinct vertex shaded once.
+  // Faces that cannot show are left out of the draw: each set of kinds
+  // left out has its own index buffer, made when first needed.
+  void drawMesh();
+  void buildMesh();
+  struct Indices {
+    GLBuffer buffer;               // else in client memory:
+    std::vector<uint32_t> client;
+    uint32_t count = 0;
+    uint32_t first = 0, last = 0;  // the vertices they use
+    bool made = false;
+  };
+  // The triangles whose kinds are not in hidden.
+  const Indices& indicesWithout(uint8_t hidden);
+  GLBuffer vertices_;
+  std::array<Indices, 8> indices_;  // by the kinds left out
+  IndexedTriangles mesh_;           // the whole text, triangles in drawing order
+  std::vector<uint8_t> kinds_;      // each triangle's kind of face
+  float frontZ_ = 0, backZ_ = 0;
+  bool built_ = false;
   Shown shown_;
 };
 

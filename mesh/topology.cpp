@@ -2,6 +2,7 @@
 // per-face arrays (corners, neighbours, edges) rather than on the wide Face
 // records, and is written back to the faces at the end.
 #include <cstdio>
+#include <optional>
 
 #include "engine/log.h"
 #include "mesh/angle_limit.h"
@@ -51,6 +52,41 @@ void buildVertexFaceLists(std::vector<Vertex>& vertices, const std::vector<Corne
   }
 }
 
+// Around a vertex of many faces (a pole, a cap's centre), the faces that
+// have each other vertex, found in one pass over the vertex's face list
+// rather than one pass per edge: per other vertex, the first face of the
+// list that has it and the first after that one which is another face.
+class FacesAroundByVertex {
+ public:
+  static constexpr int32_t kFromValence = 64;  // below it the plain scan is as quick
+
+  explicit FacesAroundByVertex(size_t vertexCount)
+      : first_(vertexCount, kNoIndex), other_(vertexCount, kNoIndex) {}
+
+  void fill(const int32_t* around, int32_t count, const Adjacency& adj) {
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t g = around[i];
+      for (int32_t b : adj.corners[g].v) {
+        if (first_[b] == kNoIndex) {
+          first_[b] = g;
+        } else if (other_[b] == kNoIndex && first_[b] != g) {
+          other_[b] = g;
+        }
+      }
+    }
+  }
+  // The first face of the list other than fi that has b.
+  int32_t neighbour(int32_t fi, int32_t b) const { return first_[b] != fi ? first_[b] : other_[b]; }
+  void clear(const int32_t* around, int32_t count, const Adjacency& adj) {
+    for (int32_t i = 0; i < count; ++i) {
+      for (int32_t b : adj.corners[around[i]].v) first_[b] = other_[b] = kNoIndex;
+    }
+  }
+
+ private:
+  std::vector<int32_t> first_, other_;
+};
+
 // Across edge k of face f: the first other face around v[k] that also has v[k+1].
 void findNeighbours(const std::vector<Vertex>& vertices, const std::vector<int32_t>& pool,
                     Adjacency& adj) {
@@ -58,6 +94,7 @@ void findNeighbours(const std::vector<Vertex>& vertices, const std::vector<int32
     const Corners& f = adj.corners[fi];
     for (int k = 0; k < 3; ++k) {
       const Vertex& a = vertices[f.v[k]];
+      if (a.faceCount >= FacesAroundByVertex::kFromValence) continue;  // done below
       const int32_t b = f.v[(k + 1) % 3];
       for (int32_t i = 0; i < a.faceCount; ++i) {
         const int32_t g = pool[a.faces + i];
@@ -67,6 +104,22 @@ void findNeighbours(const std::vector<Vertex>& vertices, const std::vector<int32
         }
       }
     }
+  }
+  std::optional<FacesAroundByVertex> byVertex;
+  for (int32_t ai = 0; ai < static_cast<int32_t>(vertices.size()); ++ai) {
+    const Vertex& a = vertices[ai];
+    if (a.faceCount < FacesAroundByVertex::kFromValence) continue;
+    if (!byVertex) byVertex.emplace(vertices.size());
+    const int32_t* around = pool.data() + a.faces;
+    byVertex->fill(around, a.faceCount, adj);
+    for (int32_t i = 0; i < a.faceCount; ++i) {
+      const int32_t fi = around[i];
+      const Corners& f = adj.corners[fi];
+      for (int k = 0; k < 3; ++k) {
+        if (f.v[k] == ai) adj.neighbour[fi * 3 + k] = byVertex->neighbour(fi, f.v[(k + 1) % 3]);
+      }
+    }
+    byVertex->clear(around, a.faceCount, adj);
   }
 }
 

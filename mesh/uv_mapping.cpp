@@ -170,6 +170,7 @@ void KObject::RegenerateUV(int32_t channel) {
     c.uv.clear();  // no faces, no coordinates: the channel keeps matching the faces
     return;
   }
+  EnsureNormals();  // the face normals choose the box sides
   c.uv.assign(faces.size() * 3, Vec4{});
   const bool seamFixed = c.type != 0 && c.type != 1;
   for (size_t fi = 0; fi < faces.size(); ++fi) {

@@ -59,8 +59,9 @@ KFont3D::KFont3D(const char* faceName, bool bold, bool italic, float deviation, 
     if (mesh.failed) ++unfilled;
     glyphs[i] = metricsOf(mesh);
     maxGlyphHeight = std::max(maxGlyphHeight, glyphs[i].blackBoxY);
-    geometry_[i] = mesh.triangles();
-    compileGlyph(base + i, geometry_[i], mesh.advance);
+    const std::vector<GlyphVertex> triangles = mesh.triangles();
+    compileGlyph(base + i, triangles, mesh.advance);
+    geometry_[i] = indexTriangles(triangles);
   }
   if (unfilled > 0) log("Outline font %s: %d glyphs could not be filled.\n", faceName, unfilled);
   listBase = static_cast<int32_t>(base);

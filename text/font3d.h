@@ -46,14 +46,12 @@ class KFont3D {
 
   // Metrics of a character 32..255.
   const GlyphMetricsFloat& metrics(uint8_t c) const { return glyphs[c - kFirstOutlineChar]; }
-  // What a character's list draws, as triangles in ems: texts that stay put
-  // merge their glyphs into one draw.
-  const std::vector<GlyphVertex>& triangles(uint8_t c) const {
-    return geometry_[c - kFirstOutlineChar];
-  }
+  // What a character's list draws, as indexed triangles in ems: texts that
+  // stay put merge their glyphs into one draw.
+  const IndexedTriangles& geometry(uint8_t c) const { return geometry_[c - kFirstOutlineChar]; }
 
  private:
-  std::array<std::vector<GlyphVertex>, kOutlineCharCount> geometry_;
+  std::array<IndexedTriangles, kOutlineCharCount> geometry_;
 };
 
 // h = 31 h + c over the name's bytes (sign-extended, 64-bit), then the
@@ -103,9 +101,9 @@ void drawLine(int32_t listBase, const float position[3], float size, float track
 void drawText(const KFont3D* font, const char* text, const float position[3], float size,
               float tracking, float leading, int alignment);
 
-// The same text as drawText places it, sent as one run of GL triangles
-// (for compiling into a single display list).
-void sendTextTriangles(const KFont3D* font, const char* text, const float position[3], float size,
-                       float tracking, float leading, int alignment);
+// The same text as drawText places it, as one mesh of indexed triangles
+// in the text's space (empty without a font).
+IndexedTriangles textTriangles(const KFont3D* font, const char* text, const float position[3],
+                               float size, float tracking, float leading, int alignment);
 
 }  // namespace quib

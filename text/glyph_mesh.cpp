@@ -2,7 +2,10 @@
 #include "text/glyph_mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/gl.h"
 
@@ -271,6 +274,23 @@ std::vector<GlyphVertex> GlyphMesh::triangles() const {
         }
         break;
     }
+  }
+  return out;
+}
+
+static_assert(sizeof(GlyphVertex) == 6 * sizeof(float), "vertices compare as bytes");
+
+IndexedTriangles indexTriangles(const std::vector<GlyphVertex>& triangles) {
+  IndexedTriangles out;
+  out.indices.reserve(triangles.size());
+  // Keyed on the vertex's bytes: -0 and 0 stay apart, as they would be drawn.
+  std::unordered_map<std::string_view, uint32_t> seen;
+  seen.reserve(triangles.size());
+  for (const GlyphVertex& v : triangles) {
+    const std::string_view bytes(reinterpret_cast<const char*>(&v), sizeof v);
+    const auto [at, fresh] = seen.try_emplace(bytes, static_cast<uint32_t>(out.vertices.size()));
+    if (fresh) out.vertices.push_back(v);
+    out.indices.push_back(at->second);
   }
   return out;
 }

@@ -36,6 +36,17 @@ struct GlyphVertex {
   float nx, ny, nz;
 };
 
+// Triangles with each distinct vertex stored once: three indices a
+// triangle, in the order the triangles came. Vertices are merged only when
+// every bit of position and normal agrees, so drawing them indexed puts the
+// same pixels on screen while the renderer shades each vertex once.
+struct IndexedTriangles {
+  std::vector<GlyphVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+IndexedTriangles indexTriangles(const std::vector<GlyphVertex>& triangles);
+
 enum class GlyphPrimitiveKind { Triangles, Fan, Strip, QuadStrip };
 
 // One GL primitive's vertices, in GL's order for its kind.

@@ -100,25 +100,28 @@ void drawText(const KFont3D* font, const char* text, const float position[3], fl
               });
 }
 
-void sendTextTriangles(const KFont3D* font, const char* text, const float position[3], float size,
-                       float tracking, float leading, int alignment) {
-  if (!font || !text || font->listBase <= 0) return;
-  glBegin(GL_TRIANGLES);
+IndexedTriangles textTriangles(const KFont3D* font, const char* text, const float position[3],
+                               float size, float tracking, float leading, int alignment) {
+  IndexedTriangles mesh;
+  if (!font || !text || font->listBase <= 0) return mesh;
   forEachLine(*font, text, position, size, tracking, leading, alignment,
               [&](const float at[3], const char* line, int length) {
                 float pen = 0;  // in glyph units, as the lists move it
                 for (int i = 0; i < length; ++i) {
                   const auto c = static_cast<uint8_t>(line[i]);
                   if (!drawable(c)) continue;
-                  for (const GlyphVertex& v : font->triangles(c)) {
-                    glNormal3f(v.nx, v.ny, v.nz);
-                    glVertex3f(at[0] + size * (pen + v.x), at[1] + size * v.y, at[2] + v.z);
+                  const IndexedTriangles& glyph = font->geometry(c);
+                  const auto first = static_cast<uint32_t>(mesh.vertices.size());
+                  for (const GlyphVertex& v : glyph.vertices) {
+                    mesh.vertices.push_back({at[0] + size * (pen + v.x), at[1] + size * v.y,
+                                             at[2] + v.z, v.nx, v.ny, v.nz});
                   }
+                  for (uint32_t index : glyph.indices) mesh.indices.push_back(first + index);
                   pen += font->metrics(c).cellIncX;
                   if (tracking != 0) pen += tracking;
                 }
               });
-  glEnd();
+  return mesh;
 }
 
 }  // namespace quib

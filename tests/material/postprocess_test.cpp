@@ -132,6 +132,36 @@ TEST_F(PostProcess, BrightnessLiftsAndSeededNoiseRepeats) {
   EXPECT_GT(contrast(test::read2D(first)), 40);  // grain is there
 }
 
+// The grain: another seed, other grain; Uniformness 1, grey grain; even
+// about its mean, so it does not shift the picture.
+TEST_F(PostProcess, GrainFollowsItsSeedAndUniformness) {
+  KTexture input, out;
+  upload(input, 64, [](int, int) { return Pixel{0.5f, 0.5f, 0.5f, 1}; });
+  call.setFloat(slots::PPBRCR::kContrast, 1);
+  call.setFloat(slots::PPBRCR::kGamma, 1);
+  call.setFloat(slots::PPBRCR::kNoise, 0.4f);
+  auto grain = [&](float seed, float uniformness) {
+    call.setFloat(slots::PPBRCR::kSeed, seed);
+    call.setFloat(slots::PPBRCR::kNoiseUniformness, uniformness);
+    run(executePPBRCR, out, {&input});
+    return test::read2D(out);
+  };
+  const test::TexImage seven = grain(7, 0), eight = grain(8, 0), grey = grain(7, 1);
+  EXPECT_NE(seven.bytes, eight.bytes);
+  double sum = 0;
+  int coloured = 0, greyColoured = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const Texel a = seven.at(x, y), g = grey.at(x, y);
+      sum += a[0] + a[1] + a[2];
+      coloured += a[0] != a[1] || a[1] != a[2] ? 1 : 0;
+      greyColoured += g[0] != g[1] || g[1] != g[2] ? 1 : 0;
+    }
+  EXPECT_NEAR(sum / (64 * 64 * 3), 128, 3);
+  EXPECT_GT(coloured, 64 * 64 * 9 / 10);
+  EXPECT_EQ(greyColoured, 0);
+}
+
 TEST_F(PostProcess, PosterizeWithValueTwoGivesTwoLevels) {
   KTexture input, out;
   upload(input, 32, [](int x, int) { return Pixel{x / 31.0f, x / 31.0f, x / 31.0f, 1}; });
@@ -184,6 +214,57 @@ TEST_F(PostProcess, SharpenRaisesTheContrastOfAnEdge) {
   EXPECT_LT(img.at(15, 8)[0], 70);   // darker than 0.3 beside the edge
   EXPECT_GT(img.at(16, 8)[0], 185);  // brighter than 0.7
   EXPECT_NEAR(img.at(4, 8)[0], 77, 2);  // unchanged away from it
+}
+
+// At a step of one pixel Sharpen and EdgeDetect read single texels, and
+// the one-tap passes read with nearest filtering: each must give what the
+// filtered program gives on the same image.
+TEST_F(PostProcess, PassesReadingTexelsGiveWhatFilteredReadsGive) {
+  KTexture input, fast, filtered;
+  // Busy in every channel and alpha, so every tap weight shows.
+  upload(input, 40, [](int x, int y) {
+    auto v = [&](int k) { return static_cast<float>((x * 37 + y * 91 + k * 53 + x * y * k) % 256) / 255; };
+    return Pixel{v(1), v(2), v(3), 0.5f + v(4) / 2};
+  });
+  struct Case {
+    const char* name;
+    void (*execute)(ExecutionContext&);
+    PostProcessProgram filteredProgram;
+    float param[3];
+  };
+  const Case cases[] = {
+      {"Sharpen", executePPSharpen, kProgramSharpen, {1, 0.8f, 0}},
+      {"EdgeDetect", executePPEdgeDetect, kProgramEdgeDetect, {1, 1.5f, 0.5f}},
+      {"BRCR", executePPBRCR, kProgramBrcr, {0.1f, 1.3f, 1.4f}},
+      {"HSI", executePPHSI, kProgramHsi, {1, 40, 0.7f}},
+      {"Posterize", executePPPosterize, kProgramPosterize, {5, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    call.values.assign(32, 0);
+    for (int i = 0; i < 3; ++i) call.setFloat(i, k.param[i]);
+    if (k.filteredProgram == kProgramHsi) call.setFloat(4, 1);  // IntensityScale
+    run(k.execute, fast, {&input});
+    KTexture flat;
+    shareFlat(flat, input);
+    ASSERT_TRUE(filtered.beginRender(40, 40, false, true, 0, false, true));
+    PassShader(k.filteredProgram)
+        .param(k.param[0], k.param[1], k.param[2])
+        .param2(0, k.filteredProgram == kProgramHsi ? 1.0f : 0.0f, 0)
+        .texture(0, &flat)
+        .draw(flat);
+    filtered.endRender();
+    const test::TexImage a = test::read2D(fast), b = test::read2D(filtered), in = test::read2D(input);
+    ASSERT_EQ(a.width, 40) << k.name;
+    int worst = 0, changed = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        for (int ch = 0; ch < 4; ++ch) {
+          worst = std::max(worst, std::abs(a.at(x, y)[ch] - b.at(x, y)[ch]));
+          changed += a.at(x, y)[ch] != in.at(x, y)[ch] ? 1 : 0;
+        }
+    EXPECT_LE(worst, 1) << k.name;
+    EXPECT_GT(changed, 400) << k.name << " did something";
+  }
 }
 
 TEST_F(PostProcess, DisplaceWithOneInputUsesItForBothSamplers) {

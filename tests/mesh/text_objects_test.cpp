@@ -6,6 +6,7 @@
 #include "material/kmaterial.h"
 #include "mesh/list_object.h"
 #include "mesh/text3d.h"
+#include "mesh/text3d_faces.h"
 #include "mesh/text_operators.h"
 #include "mesh_fixtures.h"
 #include "platform/gl.h"
@@ -160,6 +161,152 @@ TEST_F(TextObjects, TheCompiledTextLooksLikeTheGlyphLists) {
   int litNow = 0;
   for (size_t i = 0; i < shorter.pixels.size(); i += 4) litNow += shorter.pixels[i] > 0 ? 1 : 0;
   EXPECT_LT(litNow, lit * 3 / 4);
+}
+
+// What the draw may leave out, for views and cull states.
+struct HiddenCase {
+  const char* name;
+  float turnY;       // degrees about y
+  bool perspective;
+  bool cullOn;
+  int cullMode, frontFace;
+  uint8_t hidden;
+};
+
+class TextFaces : public test::GLTest {};  // reads the matrices of a current context
+
+TEST_F(TextFaces, OnlyWhatTheRasteriserDropsIsLeftOut) {
+  const HiddenCase cases[] = {
+      {"front, ortho", 0, false, true, GL_BACK, GL_CCW, kTextBacks | kTextSides},
+      {"front, ortho, no culling", 0, false, false, GL_BACK, GL_CCW, kTextSides},
+      // A turn leaves z in x by rounding: the sides are kept.
+      {"turned round, ortho", 180, false, true, GL_BACK, GL_CCW, kTextFronts},
+      {"front, clockwise fronts", 0, false, true, GL_BACK, GL_CW, kTextFronts | kTextSides},
+      {"front, culling fronts", 0, false, true, GL_FRONT, GL_CCW, kTextFronts | kTextSides},
+      {"culling both", 30, true, true, GL_FRONT_AND_BACK, GL_CCW, kAllTextFaces},
+      {"slightly turned, ortho", 5, false, true, GL_BACK, GL_CCW, kTextBacks},
+      {"front, perspective", 0, true, true, GL_BACK, GL_CCW, kTextBacks},
+      {"edge-on", 90, false, true, GL_BACK, GL_CCW, 0},
+      {"turned round, perspective", 180, true, true, GL_BACK, GL_CCW, kTextFronts},
+  };
+  for (const HiddenCase& c : cases) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (c.perspective) {
+      glFrustum(-1, 1, -1, 1, 1, 100);
+    } else {
+      glOrtho(-10, 10, -10, 10, -10, 10);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (c.perspective) glTranslatef(0, 0, -20);
+    if (c.turnY != 0) glRotatef(c.turnY, 0, 1, 0);
+    FaceCullState state = currentFaceCullState();
+    state.cullOn = c.cullOn;
+    state.cullMode = c.cullMode;
+    state.frontFace = c.frontFace;
+    EXPECT_EQ(hiddenTextFaces(state, 0, -0.5f), c.hidden) << c.name;
+    state.fixedFunction = false;
+    EXPECT_EQ(hiddenTextFaces(state, 0, -0.5f), 0) << c.name << ", under a program";
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  // Seen from between the planes (a camera inside the extrusion) both
+  // face away.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-1, 1, -1, 1, 0.01, 100);
+  FaceCullState inside = currentFaceCullState();
+  inside.cullOn = true;
+  inside.cullMode = GL_BACK;
+  inside.frontFace = GL_CCW;
+  EXPECT_EQ(hiddenTextFaces(inside, 1, -1), kTextFronts | kTextBacks);
+  glLoadIdentity();
+}
+
+// Leaving faces out must not change a pixel: the object against every
+// triangle of its text drawn as it is, lit, in views that show fronts,
+// backs and sides, with each cull mode.
+TEST_F(TextObjects, LeavingHiddenFacesOutChangesNoPixel) {
+  K3DTextObject t("Arial", false, false, 0.01f, 0.4f);
+  t.position = {-6, 0, 0.5f, 0};
+  t.setText("Qu\xEF" "b 3D\n&fonts");
+  t.setSize(2.5f);
+  KMaterial lit;
+  lit.diffuse = {0.8f, 0.6f, 0.3f, 1};
+  const float at[3] = {-6, 0, 0.5f};
+  const IndexedTriangles whole = textTriangles(t.font.get(), t.text.c_str(), at, 2.5f, 0, 0, 0);
+  ASSERT_GT(whole.indices.size(), 300u);
+  const float light[4] = {0.3f, 0.5f, 1, 0}, behind[4] = {-0.4f, -0.2f, -1, 0};
+  const float white[4] = {1, 1, 1, 1};
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
+  auto frame = [&](bool object, int cullMode) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glLightfv(GL_LIGHT1, GL_POSITION, behind);
+    lit.state.cullMode = cullMode;
+    t.material.reset(new KMaterial(lit));
+    if (object) {
+      t.Render(nullptr, 0, 0, 0);
+    } else {
+      lit.apply(0);
+      glBegin(GL_TRIANGLES);
+      for (uint32_t i : whole.indices) {
+        const GlyphVertex& v = whole.vertices[i];
+        glNormal3f(v.nx, v.ny, v.nz);
+        glVertex3f(v.x, v.y, v.z);
+      }
+      glEnd();
+      lit.restore();
+    }
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHT1);
+    glDisable(GL_DEPTH_TEST);
+    return test::readBack();
+  };
+  struct View {
+    const char* name;
+    bool perspective;
+    float turnX, turnY;
+  };
+  const View views[] = {{"front, ortho", false, 0, 0},
+                        {"behind, ortho", false, 0, 180},
+                        {"front, perspective", true, 0, 0},
+                        {"above and aside, perspective", true, 35, -40},
+                        {"behind, perspective", true, 10, 160}};
+  for (const View& view : views) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (view.perspective) {
+      glFrustum(-1, 1, -1, 1, 2, 100);
+    } else {
+      glOrtho(-8, 8, -8, 8, -10, 10);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (view.perspective) glTranslatef(0, 0, -16);
+    glRotatef(view.turnX, 1, 0, 0);
+    glRotatef(view.turnY, 0, 1, 0);
+    for (int cull : {0, 1, 2}) {
+      const RgbaImage expected = frame(false, cull), drawn = frame(true, cull);
+      int inked = 0, differing = 0;
+      for (size_t i = 0; i < expected.pixels.size(); ++i) {
+        inked += i % 4 < 3 && expected.pixels[i] > 0 ? 1 : 0;
+        differing += expected.pixels[i] != drawn.pixels[i] ? 1 : 0;
+      }
+      EXPECT_GT(inked, 200) << view.name << ", cull mode " << cull;
+      EXPECT_EQ(differing, 0) << view.name << ", cull mode " << cull;
+    }
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const float black[4] = {0, 0, 0, 1};
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, black);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Lists.

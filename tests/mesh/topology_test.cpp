@@ -16,6 +16,47 @@ int countEdges(const KObject& mesh, int32_t flags) {
   return n;
 }
 
+// Across edge k of face f, the first other face around v[k] (in the order
+// of its face list) that also has v[k + 1]: the plain scan.
+int32_t scannedNeighbour(const KObject& m, int32_t fi, int k) {
+  const Face& f = m.faces[fi];
+  const Vertex& a = m.vertices[f.v[k]];
+  const int32_t b = f.v[(k + 1) % 3];
+  for (int32_t i = 0; i < a.faceCount; ++i) {
+    const int32_t g = m.vertexFacePool[a.faces + i];
+    const Face& other = m.faces[g];
+    if (g != fi && (other.v[0] == b || other.v[1] == b || other.v[2] == b)) return g;
+  }
+  return kNoIndex;
+}
+
+// A vertex of many faces finds its neighbours in one pass over its faces;
+// they are the plain scan's, doubled, degenerate and non-manifold faces
+// included.
+TEST(Topology, ManyFacesAroundAVertexGiveTheScannedNeighbours) {
+  for (int n : {63, 64, 200}) {
+    SCOPED_TRACE(n);
+    std::vector<Vec4> p{{0, 0, 0}};
+    std::vector<test::Triangle> t;
+    for (int i = 0; i < n; ++i) {
+      const float a = 6.2831855f * static_cast<float>(i) / static_cast<float>(n);
+      p.push_back({std::cos(a), std::sin(a), 0});
+      t.push_back({0, 1 + i, 1 + (i + 1) % n});
+    }
+    t.push_back({0, 2, 1});  // against the first face: a third face on its edges
+    t.push_back({0, 5, 5});  // degenerate
+    t.push_back({0, 0, 7});
+    t.push_back(t[9]);       // the same face twice
+    auto mesh = meshOf(p, t);
+    mesh->BuildTopology();
+    for (int32_t fi = 0; fi < mesh->FaceCount(); ++fi) {
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(mesh->faces[fi].neighbour[k], scannedNeighbour(*mesh, fi, k)) << fi << " " << k;
+      }
+    }
+  }
+}
+
 TEST(Topology, EquilateralTriangle) {
   const float h = std::sqrt(3.0f) / 2;
   auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0.5f, h, 0}}, {{0, 1, 2}});
