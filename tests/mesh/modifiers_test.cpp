@@ -174,6 +174,7 @@ TEST(Deformers, SmoothStopsEarlyWithTheSameResult) {
       m->vertices[20].position.y = -2;
     }
     smoothed->Smooth(c.passes, c.strength);
+    smoothed->EnsureNormals();
     smoothEveryPass(*expected, c.passes, c.strength);
     ASSERT_EQ(smoothed->VertexCount(), expected->VertexCount());
     for (int32_t i = 0; i < smoothed->VertexCount(); ++i) {
