@@ -44,8 +44,14 @@ KTexture& sharedTarget(SharedTarget which) {
   return *slot;
 }
 
+NearestSampler& nearestSampler() {
+  static NearestSampler sampler;
+  return sampler;
+}
+
 void releaseSharedTargets() {
   for (auto& slot : targets()) slot.reset();
+  nearestSampler().release();
 }
 
 }  // namespace quib

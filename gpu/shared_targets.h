@@ -4,6 +4,7 @@
 // the grain of PP BRCR.
 #pragma once
 #include "gpu/ktexture.h"
+#include "platform/gl_sampler.h"
 
 namespace quib {
 
@@ -17,6 +18,8 @@ inline constexpr int kGrainSide = 256;
 // filters linearly; the grain holds kGrainSide squared texels of evenly
 // spread random bytes in every channel, repeats and is read unfiltered.
 KTexture& sharedTarget(SharedTarget which);
+// The sampler passes bind to read one unit at texel centres.
+NearestSampler& nearestSampler();
 // Lets go of them all; with the context current, before it goes.
 void releaseSharedTargets();
 

@@ -83,16 +83,20 @@ void executePPDisplace(ExecutionContext& c) {
   KTexture flat, map;
   shareFlat(flat, *input);
   // One input serves as its own displacement map.
-  shareFlat(map, textureInputCount(c) >= 2 ? inputTexture(c, 1) : *input);
+  const KTexture& mapSource = textureInputCount(c) >= 2 ? inputTexture(c, 1) : *input;
+  shareFlat(map, mapSource);
   KTexture& out = outputTexture(c);
   if (!out.beginRender(input->width, input->height, false, true, 0, false, true)) return;
   auto cell = [&](int slot) { return cellAt(c, slot, s::kCount); };
-  PassShader(kProgramDisplace)
-      .param(cell(s::kShiftX), cell(s::kShiftY), cell(s::kMix))
+  PassShader pass(kProgramDisplace);
+  pass.param(cell(s::kShiftX), cell(s::kShiftY), cell(s::kMix))
       .param2(cell(s::kOffsetX) * 0.05f - 0.5f, cell(s::kOffsetY) * 0.05f - 0.5f, cell(5))
       .texture(0, &flat)
-      .texture(1, &map)
-      .draw(flat);
+      .texture(1, &map);
+  // A map of the output's size is read at its texel centres, where an
+  // unfiltered read gives what a filtered one does, for less work.
+  if (mapSource.width == input->width && mapSource.height == input->height) pass.nearest(1);
+  pass.draw(flat);
   out.endRender();
   out.copySettingsFrom(*input);
 }

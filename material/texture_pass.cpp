@@ -1,5 +1,6 @@
 #include "material/texture_pass.h"
 
+#include "gpu/shared_targets.h"
 #include "material/kmaterial.h"
 
 namespace quib {
@@ -69,6 +70,11 @@ PassShader& PassShader::texture(int slot, KTexture* t) {
   return *this;
 }
 
+PassShader& PassShader::nearest(int slot) {
+  if (slot >= 0 && slot < 32) nearestSlots_ |= 1u << slot;
+  return *this;
+}
+
 const ShaderProgram* PassShader::program() const { return fixedProgram(shader.programIndex); }
 
 void PassShader::begin() {
@@ -81,9 +87,13 @@ void PassShader::begin() {
   } else {
     shader.bindTextures();
   }
+  for (GLuint unit = 0; unit < 32; ++unit)
+    if (nearestSlots_ & (1u << unit)) nearestSampler().bind(unit);
 }
 
 void PassShader::end() {
+  for (GLuint unit = 0; unit < 32; ++unit)
+    if (nearestSlots_ & (1u << unit)) NearestSampler::unbind(unit);
   if (usesProgram_) {
     shader.unbind();
   } else {

@@ -33,6 +33,9 @@ struct PassShader {
   PassShader& param(float x, float y, float z, float w = 0);
   PassShader& param2(float x, float y, float z, float w = 0);
   PassShader& texture(int slot, KTexture* t);
+  // The texture in slot is read unfiltered, whatever its own filter (for
+  // an image read at texel centres here and filtered in another slot).
+  PassShader& nearest(int slot);
   // Draws quad (drawTextureInView) with the program; without one, the
   // texture in slot 0 is drawn unchanged, so a missing program never
   // blanks the image.
@@ -51,6 +54,7 @@ struct PassShader {
   void begin();
   void end();
   bool usesProgram_ = false;
+  uint32_t nearestSlots_ = 0;
 };
 
 }  // namespace quib

@@ -69,7 +69,11 @@ namespace quib {
   X(PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC, glGetRenderbufferParameterivEXT) \
   X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEEXTPROC, glRenderbufferStorageMultisampleEXT) \
   X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLECOVERAGENVPROC, glRenderbufferStorageMultisampleCoverageNV) \
-  X(PFNGLBLITFRAMEBUFFEREXTPROC, glBlitFramebufferEXT)
+  X(PFNGLBLITFRAMEBUFFEREXTPROC, glBlitFramebufferEXT)                     \
+  X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                   \
+  X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                             \
+  X(PFNGLBINDSAMPLERPROC, glBindSampler)                                   \
+  X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)
 
 struct GLExtensions {
 #define QUIB_GL_DECLARE(type, name) type name = nullptr;

@@ -216,16 +216,18 @@ TEST_F(PostProcess, SharpenRaisesTheContrastOfAnEdge) {
   EXPECT_NEAR(img.at(4, 8)[0], 77, 2);  // unchanged away from it
 }
 
+// Busy in every channel and alpha, so every tap weight shows.
+Pixel busyPixel(int x, int y) {
+  auto v = [&](int k) { return static_cast<float>((x * 37 + y * 91 + k * 53 + x * y * k) % 256) / 255; };
+  return Pixel{v(1), v(2), v(3), 0.5f + v(4) / 2};
+}
+
 // At a step of one pixel Sharpen and EdgeDetect read single texels, and
 // the one-tap passes read with nearest filtering: each must give what the
 // filtered program gives on the same image.
 TEST_F(PostProcess, PassesReadingTexelsGiveWhatFilteredReadsGive) {
   KTexture input, fast, filtered;
-  // Busy in every channel and alpha, so every tap weight shows.
-  upload(input, 40, [](int x, int y) {
-    auto v = [&](int k) { return static_cast<float>((x * 37 + y * 91 + k * 53 + x * y * k) % 256) / 255; };
-    return Pixel{v(1), v(2), v(3), 0.5f + v(4) / 2};
-  });
+  upload(input, 40, busyPixel);
   struct Case {
     const char* name;
     void (*execute)(ExecutionContext&);
@@ -265,6 +267,40 @@ TEST_F(PostProcess, PassesReadingTexelsGiveWhatFilteredReadsGive) {
     EXPECT_LE(worst, 1) << k.name;
     EXPECT_GT(changed, 400) << k.name << " did something";
   }
+}
+
+// The map, here the input itself, is read unfiltered at texel centres
+// while the displaced reads of the same texture stay filtered: the result
+// is what filtered reads of both give.
+TEST_F(PostProcess, DisplaceReadsItsMapUnfilteredAndTheImageFiltered) {
+  KTexture input, fast, filtered;
+  upload(input, 40, busyPixel);
+  call.setFloat(slots::PPDisplace::kShiftX, 200);
+  call.setFloat(slots::PPDisplace::kShiftY, 100);
+  call.setFloat(slots::PPDisplace::kMix, 0.3f);
+  run(executePPDisplace, fast, {&input});
+  KTexture flat, map;
+  shareFlat(flat, input);
+  shareFlat(map, input);
+  ASSERT_TRUE(map.filtering);
+  ASSERT_TRUE(filtered.beginRender(40, 40, false, true, 0, false, true));
+  PassShader(kProgramDisplace)
+      .param(200, 100, 0.3f)
+      .param2(-0.5f, -0.5f, 0)
+      .texture(0, &flat)
+      .texture(1, &map)
+      .draw(flat);
+  filtered.endRender();
+  const test::TexImage a = test::read2D(fast), b = test::read2D(filtered), in = test::read2D(input);
+  int worst = 0, changed = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      for (int ch = 0; ch < 4; ++ch) {
+        worst = std::max(worst, std::abs(a.at(x, y)[ch] - b.at(x, y)[ch]));
+        changed += a.at(x, y)[ch] != in.at(x, y)[ch] ? 1 : 0;
+      }
+  EXPECT_LE(worst, 1);
+  EXPECT_GT(changed, 400) << "it moved";
 }
 
 TEST_F(PostProcess, DisplaceWithOneInputUsesItForBothSamplers) {
