@@ -121,7 +121,7 @@ class KObject : public KBaseObject {
   std::vector<Vertex> vertices;
   std::vector<Face> faces;
   std::vector<Edge> edges;
-  std::vector<Instance> instances{Instance{}};
+  std::vector<Instance> instances = std::vector<Instance>(1);  // one, the object itself
   std::vector<FaceDepth> faceOrder, instanceOrder;  // depth-sort scratch
   std::array<std::unique_ptr<UVChannel>, kUVChannelCount> uvChannels;
   int32_t mappedChannel = kNoIndex;

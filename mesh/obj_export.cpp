@@ -63,9 +63,12 @@ void appendMesh(std::string& out, const KObject& mesh, int index, Counts& counts
       out += "f";
       for (int k = 0; k < 3; ++k) {
         const long long n = ++counts.normals;
-        out += " " + std::to_string(base + face.v[k] + 1) + "/";
+        out += ' ';
+        out += std::to_string(base + face.v[k] + 1);
+        out += '/';
         if (uv) out += std::to_string(++counts.coordinates);
-        out += "/" + std::to_string(n);
+        out += '/';
+        out += std::to_string(n);
       }
       out += "\n";
     }

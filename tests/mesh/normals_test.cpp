@@ -110,7 +110,9 @@ void expectAllNear(const std::vector<Vec4>& a, const std::vector<Vec4>& b, float
   for (size_t i = 0; i < a.size(); ++i) {
     SCOPED_TRACE(i);
     expectNear(a[i], b[i], tolerance);
-    if (tolerance == 0) EXPECT_EQ(a[i].w, b[i].w);
+    if (tolerance == 0) {
+      EXPECT_EQ(a[i].w, b[i].w);
+    }
   }
 }
 
