@@ -91,13 +91,3 @@ BENCHMARK(BM_TexImage2DReadyBytesWithMipmaps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quib
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The window goes while the platform's own statics are still alive.
-  quib::bench::closeGLContext();
-  return 0;
-}

@@ -43,6 +43,7 @@ KTexture& inputImage() {
   std::unique_ptr<KTexture>& image = benchImage();
   if (!image) {
     image = std::make_unique<KTexture>();
+    bench::beforeClose([] { benchImage().reset(); });
     image->beginRender(kWidth, kHeight, false, true, 0, true, true);
     glClearColor(0.2f, 0.4f, 0.6f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -151,15 +152,3 @@ BENCHMARK(BM_SceneOffscreenCamera)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace quib
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  quib::benchImage().reset();
-  quib::releaseSharedTargets();
-  quib::releaseFixedPrograms();
-  quib::bench::closeGLContext();
-  return 0;
-}

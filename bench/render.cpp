@@ -274,12 +274,3 @@ BENCHMARK(BM_DemoFirstEvaluation)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 }  // namespace quib
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  quib::bench::closeGLContext();
-  return 0;
-}

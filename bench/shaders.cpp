@@ -23,19 +23,11 @@
 #include "material/light_table.h"
 #include "material/supershader_sources.h"
 #include "platform/gl.h"
-#include "platform/gl_framework.h"
-#include "platform/video.h"
+#include "support/bench_support.h"
 #include "tools/quibtool.h"
 
 namespace quib {
 namespace {
-
-class BenchWindow : public GLFramework {
- public:
-  bool initialise() override { return true; }
-  void frame() override {}
-  void resized() override {}
-};
 
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,15 +53,12 @@ std::string demoJson(bool fixedFunction) {
 }
 
 struct DemoRun {
-  VideoSession video;
-  BenchWindow window;
   OperatorRegistry catalog;
   Document document;
 
   // Empty when all went well, else why not.
   std::string open(bool fixedFunction) {
-    preferOffscreenVideo();
-    if (!video.ok() || !window.create("bench", 0, 0, 720, 480, 32, 60, false)) return "no GL window";
+    if (!bench::glContext(720, 480)) return "no GL window";
     catalog.build();
     registerAllOperators(catalog);
     std::string error;
@@ -147,14 +136,10 @@ std::set<std::string> permutations(std::vector<KTexture>& textures) {
 }
 
 void BM_CompileEveryPermutationOnce(benchmark::State& state) {
-  preferOffscreenVideo();
-  VideoSession video;
-  BenchWindow window;
-  if (!video.ok() || !window.create("bench", 0, 0, 64, 64, 32, 60, false)) {
+  if (!bench::glContext(64, 64)) {
     state.SkipWithError("no GL window");
     return;
   }
-  ensureGLReady();
   std::vector<KTexture> textures(kTextureSlotCount);
   const std::set<std::string> lists = permutations(textures);
   const SuperShaderSources& sources = superShaderSources();

@@ -45,40 +45,20 @@ BENCHMARK(BM_DrawParagraph)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 #include "mesh/text3d.h"
 #include "platform/gl.h"
-#include "platform/gl_framework.h"
-#include "platform/video.h"
+#include "support/bench_support.h"
 #include "text/font3d.h"
 
 namespace quib {
 namespace {
 
-class BenchWindow : public GLFramework {
- public:
-  bool initialise() override { return true; }
-  void frame() override {}
-  void resized() override {}
-};
-
-struct BenchGL {
-  VideoSession video;
-  BenchWindow window;
-  bool ok = false;
-  BenchGL() {
-    ok = video.ok() && window.create("bench", 0, 0, 720, 480, 32, 60, false);
-    if (ok) ensureGLReady();  // as the player's first drawing operator does
-  }
-};
-
-BenchGL& benchGL() {
-  preferOffscreenVideo();
-  static BenchGL gl;
-  return gl;
-}
+// The run's window at the size the benchmarks draw, GL ready as the
+// player's first drawing operator leaves it.
+bool benchGL() { return bench::glContext(720, 480); }
 
 // One outline font, 224 glyphs extruded, at the deviation of a Tesselation
 // value (0: the coarsest, 10 and 20: fine).
 void BM_BuildOutlineFont(benchmark::State& state) {
-  if (!benchGL().ok) {
+  if (!benchGL()) {
     state.SkipWithError("no GL window");
     return;
   }
@@ -98,7 +78,7 @@ BENCHMARK(BM_BuildOutlineFont)->Arg(0)->Arg(10)->Arg(20)->Unit(benchmark::kMilli
 // the vertex work, the rest of the full view's time is rasterisation.
 // Set LP_NUM_THREADS=0 to count the rasteriser's work in the CPU column.
 void BM_Draw1000CharacterText(benchmark::State& state) {
-  if (!benchGL().ok) {
+  if (!benchGL()) {
     state.SkipWithError("no GL window");
     return;
   }
@@ -139,7 +119,7 @@ void BM_Draw1000CharacterText(benchmark::State& state) {
 }
 // What every frame of the one above pays besides the text.
 void BM_ClearAndFinish(benchmark::State& state) {
-  if (!benchGL().ok) {
+  if (!benchGL()) {
     state.SkipWithError("no GL window");
     return;
   }

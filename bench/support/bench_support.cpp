@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "gpu/shader_program.h"
+#include "gpu/shared_targets.h"
 #include "platform/gl.h"
 #include "platform/gl_framework.h"
 #include "platform/video.h"
@@ -20,6 +22,7 @@ class BenchWindow : public GLFramework {
 struct Context {
   std::unique_ptr<VideoSession> video;
   std::unique_ptr<BenchWindow> window;
+  std::vector<std::function<void()>> releases;
 };
 
 Context& context() {
@@ -50,9 +53,19 @@ void swapBuffers() {
   if (context().window) context().window->swapBuffers();
 }
 
+void beforeClose(std::function<void()> release) { context().releases.push_back(std::move(release)); }
+
 void closeGLContext() {
-  context().window.reset();
-  context().video.reset();
+  Context& c = context();
+  if (c.window) {
+    c.window->renderContext.makeCurrent();
+    for (auto& release : c.releases) release();
+    releaseSharedTargets();
+    releaseFixedPrograms();
+  }
+  c.releases.clear();
+  c.window.reset();
+  c.video.reset();
 }
 
 std::unique_ptr<KObject> torus(int rings, int segments, float major, float minor, float x, float y) {

@@ -1,6 +1,7 @@
 // What several benchmarks share: one headless GL window for the run, and
 // the torus meshes they draw.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "mesh/kobject.h"
@@ -12,8 +13,12 @@ namespace quib::bench {
 bool glContext(int width, int height);
 // Shows what was drawn (the player's swap, with its wait for the frame).
 void swapBuffers();
-// Closes the window; main calls it after the benchmarks, while the
-// platform's own statics are still alive.
+// Runs before the window closes, with its context current: for GL objects
+// a benchmark file keeps for the whole run.
+void beforeClose(std::function<void()> release);
+// Lets go of the shared GL objects, then closes the window; the shared
+// main calls it after the benchmarks, while the platform's own statics
+// are still alive.
 void closeGLContext();
 
 // A closed torus around (x, y, 0) in the xy plane, of rings x segments
