@@ -96,6 +96,11 @@ class KTexture : public OutputObject {
   uint32_t pushedUnits_ = 0;  // units whose texture matrix bind() pushed
 };
 
+// Draws the square -1 .. 1 (texture coordinates 0 .. 1 across it when
+// asked) through glOrtho(-1, 1, -1, 1, -1, 10) and an identity modelview:
+// it covers the viewport. Both matrices are restored.
+void drawViewportQuad(bool texCoords);
+
 // Pushes an orthographic projection of -1 .. 1 on the viewport's shorter
 // axis (depth -1 .. 10) and leaves the modelview matrix current.
 void pushViewAspectProjection();

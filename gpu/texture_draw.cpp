@@ -40,6 +40,27 @@ void KTexture::drawFitted(bool keepAspect) const {
   glEnd();
 }
 
+void drawViewportQuad(bool texCoords) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-1, 1, -1, 1, -1, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  glBegin(GL_QUADS);
+  for (const auto& c : kCorners) {
+    if (texCoords) glTexCoord2f((c[0] + 1) / 2, (c[1] + 1) / 2);
+    glVertex3f(c[0], c[1], 0);
+  }
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
 void pushViewAspectProjection() {
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);

@@ -117,28 +117,6 @@ int32_t perlinSide(int32_t requested) {
   return side;
 }
 
-void drawUnitQuad() {
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(-1, 1, -1, 1, -1, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex3f(-1, -1, 0);
-  glTexCoord2f(1, 0);
-  glVertex3f(1, -1, 0);
-  glTexCoord2f(1, 1);
-  glVertex3f(1, 1, 0);
-  glTexCoord2f(0, 1);
-  glVertex3f(-1, 1, 0);
-  glEnd();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-}
-
 }  // namespace
 
 void executeGenPerlin(ExecutionContext& c) {
@@ -168,7 +146,7 @@ void executeGenPerlin(ExecutionContext& c) {
       const float values[2] = {range.lo, range.scale};
       p->setVec2("range", values);
     }
-    drawUnitQuad();
+    drawViewportQuad(true);
   });
   out.endRender();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gpu/ktexture.h"
 #include "material/kmaterial.h"
 #include "mesh/shadow_volume.h"
 #include "platform/gl.h"
@@ -39,26 +40,6 @@ bool projectReach(const Vec4& centre, float h, const float clip[16], const int v
     rect.maxY = std::max(rect.maxY, sy);
   }
   return true;
-}
-
-void drawFullScreenQuad() {
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(-1, 1, -1, 1, -1, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glBegin(GL_QUADS);
-  glVertex3f(-1, -1, 0);
-  glVertex3f(1, -1, 0);
-  glVertex3f(1, 1, 0);
-  glVertex3f(-1, 1, 0);
-  glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
 }
 
 }  // namespace
@@ -108,7 +89,7 @@ void darkenShadow(float opacity) {
   shade.state.depthWrite = false;
   shade.apply(0);
   beginShadowStencil(false, false);
-  drawFullScreenQuad();
+  drawViewportQuad(false);
   endShadowStencil(false);
   shade.restore();
 }
