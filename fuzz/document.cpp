@@ -1,7 +1,8 @@
 // Structure-aware document fuzzer: the input chooses a valid document of
 // bitmap operators from the catalog (graph, classes, parameter values with
-// the extremes 0, -1, INT32_MIN, INT32_MAX, NaN and ±inf), which goes
-// through the writer and the loader and is evaluated for a few frames.
+// the extremes 0, -1, INT32_MIN, INT32_MAX, NaN and ±inf; cost-only counts
+// at a stand-in, as the parameter sweep has them), which goes through the
+// writer and the loader and is evaluated for a few frames.
 // Bitmap graphs need no GL context, which a fuzzing process cannot keep
 // fast across millions of runs; GL families are reached by the loader target.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -19,6 +20,7 @@
 #include "engine/memory_budget.h"
 #include "engine/output.h"
 #include "engine/time_channels.h"
+#include "tests/support/cost_only.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ quib::RawDocument generate(FuzzedDataProvider& in) {
     node.className = cls.name;
     node.slots.assign(static_cast<size_t>(cls.slotCount), 0);
     for (uint32_t& slot : node.slots) slot = parameterValue(in);
+    for (const quib::ParamDesc& p : cls.params) {
+      if (p.slot >= 0 && p.slot < cls.slotCount)
+        node.slots[p.slot] = quib::test::costOnlyStandIn(cls.name, p.name, node.slots[p.slot]);
+    }
     if (cls.hasTextParam()) node.text = in.ConsumeRandomLengthString(64);
     // Inputs come from earlier nodes only: the graph has no cycle.
     const int inputs = i == 0 ? 0 : in.ConsumeIntegralInRange(0, 3);

@@ -27,6 +27,7 @@
 #include "engine/services.h"
 #include "engine/time_channels.h"
 #include "platform/gl.h"
+#include "support/cost_only.h"
 #include "support/gl_fixture.h"
 
 namespace quib {
@@ -47,22 +48,8 @@ const Extreme kExtremes[] = {
     {"-inf", bitsFromFloat(-std::numeric_limits<float>::infinity())},
 };
 
-// Counts whose extremes only cost time (a walk or scatter bounded at some
-// 2^28 steps): large values are swept at a stand-in that stays quick under
-// the sanitizers. Their cost is measured in bench/, not here.
-struct CostOnly {
-  const char* className;
-  const char* param;
-};
-const CostOnly kCostOnly[] = {{"Motion", "Iterations"}, {"Points", "Count"}, {"Smooth", "Smoothness"}};
-constexpr uint32_t kCountStandIn = 4096;
-
 uint32_t sweptBits(const OperatorClass& cls, const NodeParam& p, uint32_t bits) {
-  for (const CostOnly& c : kCostOnly) {
-    if (cls.name == c.className && p.name == c.param && static_cast<int32_t>(bits) > 0)
-      return std::min(bits, kCountStandIn);
-  }
-  return bits;
+  return test::costOnlyStandIn(cls.name, p.name, bits);
 }
 
 // The GL state an operator may change only for the time it draws: the
