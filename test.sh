@@ -31,6 +31,7 @@ configure() {  # dir, extra cmake args...
 echo "== Release build with assertions (build/)"
 configure build -DCMAKE_BUILD_TYPE=Release -DQUIB_ASSERTIONS=ON || exit 1
 cmake --build build --parallel "$jobs" || exit 1
+rm -f build/Testing/Temporary/LastTestsFailed.log
 (cd build && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
 
 if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
@@ -50,6 +51,7 @@ if [ "${QUIB_SKIP_ASAN:-0}" != 1 ]; then
   # own runs check at exit, so they rasterise on the calling thread (same
   # pixels) and leave no renderer thread for the checker to trip over.
   export LP_NUM_THREADS=0
+  rm -f build-asan/Testing/Temporary/LastTestsFailed.log
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
 fi
 
@@ -84,5 +86,13 @@ if command -v clang++ >/dev/null && [ "${QUIB_SKIP_FUZZ:-0}" != 1 ]; then
   rm -rf "$seeds"
 fi
 
+# The end of a long log is what gets read: name what failed there again.
+for dir in build build-asan; do
+  failed=$dir/Testing/Temporary/LastTestsFailed.log
+  [ -s "$failed" ] && { echo "-- failed in $dir/:"; sed 's/^/   /' "$failed"; }
+done
+for artifact in build-fuzz/fuzz_*-*; do
+  [ -e "$artifact" ] && echo "-- fuzz finding: $artifact"
+done
 if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "TESTS FAILED"; fi
 exit $status

@@ -1,6 +1,8 @@
 // Blur: a separable box blur with running sums, so a pass costs the same
 // whatever the radius.
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <vector>
 
 #include "bitmap/filters.h"
@@ -110,25 +112,33 @@ void blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
 
 // The vertical pass keeps one running sum per column and walks the rows in
 // memory order; each column sees exactly the operations a column walk would.
-void blurColumns(const float* src, float* dst, int64_t n, const BlurPass& p) {
+// It answers whether any value written differs, bit for bit, from the one
+// it replaced in dst.
+bool blurColumns(const float* src, float* dst, int64_t n, const BlurPass& p) {
   const float inverseCount = 1.0f / static_cast<float>(2 * p.radius + 1);
   const int64_t rowFloats = n * 4;
   const WindowSteps steps = windowSteps(n, p, rowFloats);
+  std::atomic<bool> anyChanged{false};
   // Columns are independent: bands of columns, each with its own sums.
   forRowBands(n, n, [&](int64_t begin, int64_t end) {
     const int64_t first = begin * 4, last = end * 4;
     std::vector<float> sums(rowFloats);
     for (int64_t x = begin; x < end; ++x) windowSum(src + x * 4, n, p, rowFloats, &sums[x * 4]);
+    uint32_t changed = 0;
     for (int64_t y = 0; y < n; ++y) {
       float* out = dst + y * rowFloats;
       const float* in = src + steps.entering[y];
       const float* away = src + steps.leaving[y];
       for (int64_t i = first; i < last; ++i) {
-        out[i] = p.gain * sums[i] * inverseCount;
+        const float value = p.gain * sums[i] * inverseCount;
+        changed |= std::bit_cast<uint32_t>(value) ^ std::bit_cast<uint32_t>(out[i]);
+        out[i] = value;
         sums[i] = slide(sums[i], in[i], away[i]);
       }
     }
+    if (changed) anyChanged.store(true, std::memory_order_relaxed);
   });
+  return anyChanged.load();
 }
 
 int64_t blurRadius(const ExecutionContext& c, int slot, float scale) {
@@ -162,11 +172,15 @@ void executeBlur(ExecutionContext& c) {
     t.out->allocate(0);
     return;
   }
-  const float* source = t.in->pixels;
-  for (uint32_t i = 0; i < iterations; ++i) {
-    blurRows(source, temporary.pixels, n, horizontal);
-    blurColumns(temporary.pixels, t.out->pixels, n, vertical);
-    source = t.out->pixels;
+  // From the second iteration on, the output being overwritten is this
+  // iteration's input: an iteration that changes no bit has reached the
+  // fixed point, and every later one would write the same values again.
+  // Wide radii get there in a few iterations.
+  blurRows(t.in->pixels, temporary.pixels, n, horizontal);
+  blurColumns(temporary.pixels, t.out->pixels, n, vertical);
+  for (uint32_t i = 1; i < iterations; ++i) {
+    blurRows(t.out->pixels, temporary.pixels, n, horizontal);
+    if (!blurColumns(temporary.pixels, t.out->pixels, n, vertical)) break;
   }
 }
 

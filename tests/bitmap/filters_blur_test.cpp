@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "bitmap/filters.h"
 #include "filters_harness.h"
 
@@ -138,6 +141,40 @@ TEST(Blur, NoIterationsCopiesTheInput) {
       .set(Blur::kMul, 32)
       .set(Blur::kIterations, 0);
   EXPECT_TRUE(nearBitmaps(call.run(executeBlur), call.in(), 0.0f));
+}
+
+// Many iterations give, bit for bit, what that many single iterations give
+// one after another, also where the image reaches its fixed point early
+// (wide radii) and where it never does (a gain above one).
+TEST(Blur, IterationsEqualSingleIterationsChained) {
+  const BlurCase cases[] = {
+      {16, 32 * 64, 32 * 64, 32, 64, 0},  // four sides, wrapping: settles at once
+      {16, 32 * 64, 32 * 64, 32, 64, 1},  // four sides, clamped: settles slowly
+      {16, 32, 64, 32, 64, 0},            // narrow
+      {16, 96, 32, 40, 64, 1},            // narrow, gain 1.25
+  };
+  for (const BlurCase& k : cases) {
+    auto configured = [&](FilterCall& call, int iterations) -> FilterCall& {
+      return call.set(Blur::kX, k.x)
+          .set(Blur::kY, k.y)
+          .set(Blur::kMul, k.mul)
+          .set(Blur::kIterations, iterations)
+          .set(Blur::kBoundary, k.boundary);
+    };
+    FilterCall all;
+    const Bitmap& many = configured(all.input(patternBitmap(k.side, 3)), k.iterations).run(executeBlur);
+    std::unique_ptr<Bitmap> chained = patternBitmap(k.side, 3);
+    for (int i = 0; i < k.iterations; ++i) {
+      FilterCall one;
+      const Bitmap& step = configured(one.input(std::move(chained)), 1).run(executeBlur);
+      chained = std::make_unique<Bitmap>();
+      chained->allocate(step.side);
+      std::copy_n(step.pixels, step.valueCount, chained->pixels);
+    }
+    ASSERT_EQ(many.valueCount, chained->valueCount);
+    EXPECT_EQ(std::memcmp(many.pixels, chained->pixels, sizeof(float) * many.valueCount), 0)
+        << "x " << k.x << " boundary " << k.boundary << " mul " << k.mul;
+  }
 }
 
 TEST(Blur, HugeRadiusAndIterationCountStayBounded) {
