@@ -1,7 +1,9 @@
 // Operators at parameters far beyond authored ones, on one core: each must
 // finish a frame in under 2 s, its cost growing with what it writes rather
 // than with the parameter. Blur: a radius of four sides at side 4096 and 64
-// iterations. Shape: TessX 65,535 (poles with 65,535 faces each, corner
+// iterations (argument: the boundary; wrapped, the image settles after four
+// iterations; clamped, each window ends in a ramp between the line's edge
+// values and the image settles only after about forty). Shape: TessX 65,535 (poles with 65,535 faces each, corner
 // normals included). Cellular: 65,536 cells at side 4096, every distance
 // function. Smooth: 4,096 passes over a sphere and a torus.
 #include <benchmark/benchmark.h>
