@@ -95,6 +95,47 @@ void BM_Cellular65536Cells(benchmark::State& state) {
 }
 BENCHMARK(BM_Cellular65536Cells)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The random walks at their caps: Motion's walk stops at 2^28 steps,
+// Points at 2^24 points. Arguments: Motion's Probability and WalkLength
+// (a jump every move of up to 256 steps; never a jump, so a move is a step).
+void BM_MotionAtItsStepCap(benchmark::State& state) {
+  Bitmap output;
+  std::vector<uint32_t> slots(64, 0);
+  slots[slots::Motion::kSize] = 8;  // 4096
+  slots[slots::Motion::kIterations] = 0x7FFFFFFF;
+  slots[slots::Motion::kSeed] = 7;
+  slots[slots::Motion::kProbability] = static_cast<uint32_t>(state.range(0));
+  slots[slots::Motion::kWalkLength] = static_cast<uint32_t>(state.range(1));
+  ExecutionContext c;
+  c.currentValues = slots.data();
+  c.bitmapOutput = &output;
+  for (auto _ : state) {
+    executeMotion(c);
+    benchmark::DoNotOptimize(output.pixels);
+  }
+}
+BENCHMARK(BM_MotionAtItsStepCap)
+    ->Args({0, 255})
+    ->Args({0xFFFFFFFE, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_PointsAtTheirCap(benchmark::State& state) {
+  Bitmap output;
+  std::vector<uint32_t> slots(64, 0);
+  slots[slots::Points::kSize] = 8;  // 4096
+  slots[slots::Points::kCount] = 0x7FFFFFFF;
+  slots[slots::Points::kColor] = 0xFFFFFFFF;
+  ExecutionContext c;
+  c.currentValues = slots.data();
+  c.bitmapOutput = &output;
+  for (auto _ : state) {
+    executePoints(c);
+    benchmark::DoNotOptimize(output.pixels);
+  }
+}
+BENCHMARK(BM_PointsAtTheirCap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_Smooth4096Passes(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bitmap/generator_common.h"
+#include "bitmap/fixed_modulo.h"
 #include "bitmap/generators.h"
 #include "bitmap/random.h"
 #include "engine/log.h"
@@ -143,9 +144,9 @@ struct Move {
 };
 
 struct MotionRules {
-  bool straight;        // Type: no diagonal steps
-  uint64_t jumpChance;  // Probability + 1
-  uint64_t jumpLength;  // WalkLength + 1
+  bool straight;           // Type: no diagonal steps
+  FixedModulo jumpChance;  // Probability + 1
+  FixedModulo jumpLength;  // WalkLength + 1
 
   // Unsigned and one wider than the parameters, so neither divisor can be 0.
   explicit MotionRules(const ExecutionContext& c)
@@ -162,7 +163,7 @@ struct MotionRules {
         m.dy = 0;
       }
     }
-    if (random.nextUInt() % jumpChance == 0) m.steps += static_cast<int64_t>(random.nextUInt() % jumpLength);
+    if (jumpChance.of(random.nextUInt()) == 0) m.steps += static_cast<int64_t>(jumpLength.of(random.nextUInt()));
     return m;
   }
 };

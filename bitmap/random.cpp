@@ -3,7 +3,7 @@
 namespace quib {
 
 namespace {
-constexpr int kStateSize = 624;
+constexpr int kStateSize = RandomGenerator::kStateSize;
 constexpr int kShift = 397;
 constexpr uint32_t kMatrix = 0x9908B0DFu;
 constexpr uint32_t kUpperMask = 0x80000000u;
@@ -27,23 +27,14 @@ void RandomGenerator::seed(uint32_t s) {
   index = kStateSize;
 }
 
+// The whole state at once, in three runs so that no index wraps.
 void RandomGenerator::regenerate() {
-  for (int k = 0; k < kStateSize; ++k) {
-    const int next = (k + 1) % kStateSize;
-    const int far = (k + kShift) % kStateSize;
-    state[k] = twist(state[k], state[next], state[far]);
-  }
+  int k = 0;
+  for (; k < kStateSize - kShift; ++k) state[k] = twist(state[k], state[k + 1], state[k + kShift]);
+  for (; k < kStateSize - 1; ++k)
+    state[k] = twist(state[k], state[k + 1], state[k + kShift - kStateSize]);
+  state[k] = twist(state[k], state[0], state[kShift - 1]);
   index = 0;
-}
-
-uint32_t RandomGenerator::nextUInt() {
-  if (index >= kStateSize || index < 0) regenerate();
-  uint32_t y = state[index++];
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9D2C5680u;
-  y ^= (y << 15) & 0xEFC60000u;
-  y ^= y >> 18;
-  return y;
 }
 
 double RandomGenerator::nextAround(float x) {

@@ -7,14 +7,24 @@ namespace quib {
 
 class RandomGenerator {
  public:
-  uint32_t state[624] = {};
-  int32_t index = 624;
+  static constexpr int kStateSize = 624;
+  uint32_t state[kStateSize] = {};
+  int32_t index = kStateSize;
 
   RandomGenerator() { seed(4357); }
   explicit RandomGenerator(uint32_t s) { seed(s); }
 
   void seed(uint32_t s);
-  uint32_t nextUInt();
+  // Inline: walks and scatters draw one for every step.
+  uint32_t nextUInt() {
+    if (index >= kStateSize || index < 0) regenerate();
+    uint32_t y = state[index++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+  }
   double nextDouble() { return nextUInt() / 4294967295.0; }
   float nextFloat() { return static_cast<float>(nextUInt() / 4294967295.0); }
   // x + (b - x) (a - x), a drawn first, b second, both as doubles.

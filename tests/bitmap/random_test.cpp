@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "bitmap/fixed_modulo.h"
 #include "bitmap/random.h"
 
 namespace quib {
@@ -101,6 +102,23 @@ TEST(NoiseTable, BuiltOnceWithValuesInRange) {
   EXPECT_LE(hi, 1.0f);
   EXPECT_LT(lo, -0.99f);
   EXPECT_GT(hi, 0.99f);
+}
+
+// The multiplication modulo equals %, at the ends of both ranges and on
+// random values, for divisors from 1 to 2^32.
+TEST(FixedModulo, EqualsTheRemainder) {
+  const uint64_t divisors[] = {1, 2, 3, 7, 100, 255, 256, 65537, 0x7FFFFFFF, 0x80000000,
+                               0xFFFFFFFE, 0xFFFFFFFF, uint64_t{1} << 32};
+  RandomGenerator random(5);
+  for (uint64_t d : divisors) {
+    const FixedModulo modulo(d);
+    for (uint32_t a : {0u, 1u, 2u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu})
+      EXPECT_EQ(modulo.of(a), a % d) << a << " % " << d;
+    for (int i = 0; i < 100000; ++i) {
+      const uint32_t a = random.nextUInt();
+      ASSERT_EQ(modulo.of(a), a % d) << a << " % " << d;
+    }
+  }
 }
 
 }  // namespace
