@@ -161,21 +161,35 @@ TEST_F(PlayerBinary, ProfileListsTheNodesWithTimesWithinTheFrames) {
 }
 
 TEST_F(PlayerBinary, WatchReloadsTheRewrittenDocumentInTheSameWindow) {
-  // Each frame takes at least 10 ms, so 300 frames outlast the rewrite.
-  const std::string slowFrames = "local t = os.clock() while os.clock() - t < 0.01 do end";
+  // Each frame takes at least 10 ms, so 300 frames outlast the rewrite,
+  // and logs a line. The watch starts before the first frame: the document
+  // is rewritten after 20 frames, however long a loaded machine takes to
+  // start the player, rather than after a fixed wait.
+  const std::string slowFrames =
+      "local t = os.clock() while os.clock() - t < 0.01 do end g_log = 'frame'";
   test::writeFillDocument(dir, 0xFF112233, slowFrames);
   const std::string command = "cd " + shellQuoted(dir.path().string()) +
                               " && (env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(binary) +
                               " --headless --log --watch --frames 300 --export-node fill=fill.png"
                               " fill.quib 2>err.txt; echo $? >done.txt) &";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  auto framesLogged = [&] {
+    const std::string log = readFile(dir.file("err.txt"));
+    int count = 0;
+    for (size_t at = log.find("LUA: frame"); at != std::string::npos; at = log.find("LUA: frame", at + 1))
+      ++count;
+    return count;
+  };
+  for (int i = 0; i < 600 && framesLogged() < 20; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_FALSE(std::filesystem::exists(dir.file("done.txt"))) << "the player ended too soon";
+  ASSERT_GE(framesLogged(), 20) << "the player never played";
   test::writeFillDocument(dir, 0xFF445566, slowFrames);
   for (int i = 0; i < 600 && !std::filesystem::exists(dir.file("done.txt")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::exists(dir.file("done.txt")));
-  EXPECT_NE(readFile(dir.file("err.txt")).find("Reloaded"), std::string::npos);
+  const std::string log = readFile(dir.file("err.txt"));
+  EXPECT_NE(log.find("Reloaded"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   const RgbaImage image = readPNG(dir.file("fill.png"));
   ASSERT_EQ(image.width, 16);
   EXPECT_EQ(image.at(3, 5)[0], 0x44);
