@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Long runs of the headless player that unit tests cannot afford.
 
-  bench/soak.py [--build DIR] demo   [--frames N]          memory at frame 100 and at the end
+  bench/soak.py [--build DIR] demo   [--frames N] [--size WxH]  memory at frame 100 and at the end
   bench/soak.py [--build DIR] link   [--seconds S] [--rate R]  host flood with splits and disconnects
   bench/soak.py [--build DIR] budget [--limit-mb MB]       four 8192 generators under a memory limit
   bench/soak.py [--build DIR] all                          the three with their defaults
@@ -53,10 +53,11 @@ def build_document(build, name, document):
     return target
 
 
-def soak_demo(build, frames):
+def soak_demo(build, frames, size):
     player = os.path.join(build, "playerquib")
     demo = os.path.join(build, "examples", "demo.quib")
-    base = [player, "--headless", "--fixed-step", "0.04"]
+    width, height = size.split("x")
+    base = [player, "--headless", "--fixed-step", "0.04", "--width", width, "--height", height]
     status, first, _ = run_measured(base + ["--frames", "100", demo])
     start = time.monotonic()
     status_long, last, _ = run_measured(base + ["--frames", str(frames), demo])
@@ -183,13 +184,14 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("what", choices=["demo", "link", "budget", "all"])
     parser.add_argument("--frames", type=int, default=100000)
+    parser.add_argument("--size", default="720x480", help="the demo's window, WxH")
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--rate", type=int, default=10000)
     parser.add_argument("--limit-mb", type=int, default=2048)
     args = parser.parse_args()
     ok = True
     if args.what in ("demo", "all"):
-        ok &= soak_demo(args.build, args.frames)
+        ok &= soak_demo(args.build, args.frames, args.size)
     if args.what in ("link", "all"):
         ok &= soak_link(args.build, args.seconds, args.rate)
     if args.what in ("budget", "all"):
