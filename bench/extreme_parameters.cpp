@@ -8,6 +8,7 @@
 // function. Smooth: 4,096 passes over a sphere and a torus.
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 #include "bitmap/bitmap.h"
@@ -75,9 +76,21 @@ BENCHMARK(BM_ShapeTessX65535)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A generator at the given slots, timed with its output's allocation.
+void timeGenerator(benchmark::State& state, void (*execute)(ExecutionContext&),
+                   std::vector<uint32_t> slots) {
+  Bitmap output;
+  ExecutionContext c;
+  c.currentValues = slots.data();
+  c.bitmapOutput = &output;
+  for (auto _ : state) {
+    execute(c);
+    benchmark::DoNotOptimize(output.pixels);
+  }
+}
+
 void BM_Cellular65536Cells(benchmark::State& state) {
   OneCore one;
-  Bitmap output;
   std::vector<uint32_t> slots(64, 0);
   slots[slots::Cellular::kSize] = 8;  // 2^(8 + 4) = 4096
   slots[slots::Cellular::kCells] = 65536;
@@ -85,13 +98,7 @@ void BM_Cellular65536Cells(benchmark::State& state) {
   slots[slots::Cellular::kAmp] = 400;
   slots[slots::Cellular::kBasis] = bitsFromFloat(1.0f);
   slots[slots::Cellular::kBasis + 1] = bitsFromFloat(0.5f);
-  ExecutionContext c;
-  c.currentValues = slots.data();
-  c.bitmapOutput = &output;
-  for (auto _ : state) {
-    executeCellular(c);
-    benchmark::DoNotOptimize(output.pixels);
-  }
+  timeGenerator(state, executeCellular, std::move(slots));
 }
 BENCHMARK(BM_Cellular65536Cells)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -99,20 +106,13 @@ BENCHMARK(BM_Cellular65536Cells)->DenseRange(0, 3)->Unit(benchmark::kMillisecond
 // Points at 2^24 points. Arguments: Motion's Probability and WalkLength
 // (a jump every move of up to 256 steps; never a jump, so a move is a step).
 void BM_MotionAtItsStepCap(benchmark::State& state) {
-  Bitmap output;
   std::vector<uint32_t> slots(64, 0);
   slots[slots::Motion::kSize] = 8;  // 4096
   slots[slots::Motion::kIterations] = 0x7FFFFFFF;
   slots[slots::Motion::kSeed] = 7;
   slots[slots::Motion::kProbability] = static_cast<uint32_t>(state.range(0));
   slots[slots::Motion::kWalkLength] = static_cast<uint32_t>(state.range(1));
-  ExecutionContext c;
-  c.currentValues = slots.data();
-  c.bitmapOutput = &output;
-  for (auto _ : state) {
-    executeMotion(c);
-    benchmark::DoNotOptimize(output.pixels);
-  }
+  timeGenerator(state, executeMotion, std::move(slots));
 }
 BENCHMARK(BM_MotionAtItsStepCap)
     ->Args({0, 255})
@@ -121,18 +121,11 @@ BENCHMARK(BM_MotionAtItsStepCap)
     ->Iterations(1);
 
 void BM_PointsAtTheirCap(benchmark::State& state) {
-  Bitmap output;
   std::vector<uint32_t> slots(64, 0);
   slots[slots::Points::kSize] = 8;  // 4096
   slots[slots::Points::kCount] = 0x7FFFFFFF;
   slots[slots::Points::kColor] = 0xFFFFFFFF;
-  ExecutionContext c;
-  c.currentValues = slots.data();
-  c.bitmapOutput = &output;
-  for (auto _ : state) {
-    executePoints(c);
-    benchmark::DoNotOptimize(output.pixels);
-  }
+  timeGenerator(state, executePoints, std::move(slots));
 }
 BENCHMARK(BM_PointsAtTheirCap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
