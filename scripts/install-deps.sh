@@ -14,7 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${QUIB_WITH_CLANG:-1}" = 1 ]; then
-  packages+=(clang libclang-rt-14-dev)
+  # llvm brings the symbolizer that names functions in sanitizer reports.
+  packages+=(clang libclang-rt-14-dev llvm)
 fi
 
 missing=()

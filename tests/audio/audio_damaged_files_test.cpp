@@ -38,6 +38,12 @@ const Damage kDamage[] = {
     {"all but the last byte", [](auto b) { return keepFraction(b, (b.size() - 1.0) / b.size()); }},
     {"flipped body", [](auto b) { return flipBytes(std::move(b), 64, 7); }},
     {"flipped header", [](auto b) { return flipBytes(std::move(b), 0, 11); }},
+    // In an Ogg file, the page of the codebooks: its checksum fails and the
+    // header is missing (the decoder library leaks its header state here).
+    {"one bit at 418", [](auto b) {
+       if (b.size() > 418) b[418] ^= 2;
+       return b;
+     }},
     {"zeroed header", [](auto b) {
        std::fill_n(b.begin(), std::min<size_t>(b.size(), 64), 0);
        return b;
