@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "bitmap/filters.h"
@@ -91,10 +92,14 @@ inline float slide(float sum, float entering, float leaving) {
   return grown - leaving;
 }
 
-void blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
+// Answers, like the vertical pass below, whether any value written differs
+// bit for bit from the one it replaced in dst.
+bool blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
   const float inverseCount = 1.0f / static_cast<float>(2 * p.radius + 1);
   const WindowSteps steps = windowSteps(n, p, 4);
+  std::atomic<bool> anyChanged{false};
   forRowBands(n, n, [&](int64_t begin, int64_t end) {
+    bool changed = false;
     for (int64_t y = begin; y < end; ++y) {
       const float* row = src + y * n * 4;
       float* out = dst + y * n * 4;
@@ -102,12 +107,16 @@ void blurRows(const float* src, float* dst, int64_t n, const BlurPass& p) {
       windowSum(row, n, p, 4, opening);
       Quad sum = loadQuad(opening);  // the four channels' sums side by side
       for (int64_t x = 0; x < n; ++x) {
-        storeQuad(out + x * 4, p.gain * sum * inverseCount);
+        const Quad value = p.gain * sum * inverseCount;
+        changed |= std::memcmp(out + x * 4, &value, sizeof value) != 0;
+        storeQuad(out + x * 4, value);
         const Quad grown = sum + loadQuad(row + steps.entering[x]);
         sum = grown - loadQuad(row + steps.leaving[x]);
       }
     }
+    if (changed) anyChanged.store(true, std::memory_order_relaxed);
   });
+  return anyChanged.load();
 }
 
 // The vertical pass keeps one running sum per column and walks the rows in
@@ -172,14 +181,16 @@ void executeBlur(ExecutionContext& c) {
     t.out->allocate(0);
     return;
   }
-  // From the second iteration on, the output being overwritten is this
-  // iteration's input: an iteration that changes no bit has reached the
-  // fixed point, and every later one would write the same values again.
-  // Wide radii get there in a few iterations.
+  // From the second iteration on, each pass overwrites what it wrote the
+  // iteration before. Rows that come out the same would give the same
+  // columns, and columns that come out the same are this iteration's input:
+  // either way the image has reached its fixed point, and every later
+  // iteration would write the same values again. Wide radii get there in a
+  // few iterations.
   blurRows(t.in->pixels, temporary.pixels, n, horizontal);
   blurColumns(temporary.pixels, t.out->pixels, n, vertical);
   for (uint32_t i = 1; i < iterations; ++i) {
-    blurRows(t.out->pixels, temporary.pixels, n, horizontal);
+    if (!blurRows(t.out->pixels, temporary.pixels, n, horizontal)) break;
     if (!blurColumns(temporary.pixels, t.out->pixels, n, vertical)) break;
   }
 }
