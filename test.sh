@@ -92,7 +92,11 @@ for dir in build build-asan; do
   [ -s "$failed" ] && { echo "-- failed in $dir/:"; sed 's/^/   /' "$failed"; }
 done
 for artifact in build-fuzz/fuzz_*-*; do
-  [ -e "$artifact" ] && echo "-- fuzz finding: $artifact"
+  [ -e "$artifact" ] || continue
+  case $artifact in
+    *-slow-unit-*) echo "-- slow fuzz input, over 10 s but not a failure: $artifact" ;;
+    *) echo "-- fuzz finding: $artifact" ;;
+  esac
 done
 if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "TESTS FAILED"; fi
 exit $status

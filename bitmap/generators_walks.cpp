@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bitmap/generator_common.h"
+#include "bitmap/filters_common.h"
 #include "bitmap/fixed_modulo.h"
 #include "bitmap/generators.h"
 #include "bitmap/random.h"
@@ -168,6 +169,15 @@ struct MotionRules {
   }
 };
 
+// A move comes back to the same pixel every side steps, or at every step
+// when only the grey level moves. Each pixel's last visit falls within the
+// move's last such period, and only what the last visit writes stays: the
+// steps before it can be skipped, however long the jump.
+int64_t stepsBeforeTheLastPeriod(const Move& m, int64_t side) {
+  const int64_t period = m.dx != 0 || m.dy != 0 ? side : 1;
+  return m.steps > period ? m.steps - period : 0;
+}
+
 }  // namespace
 
 void executeMotion(ExecutionContext& c) {
@@ -179,7 +189,9 @@ void executeMotion(ExecutionContext& c) {
   const int64_t n = out->side;
   int64_t x = random.nextUInt() % static_cast<uint32_t>(n);
   int64_t y = random.nextUInt() % static_cast<uint32_t>(n);
-  int64_t z = random.nextUInt() % static_cast<uint32_t>(n);
+  // The grey level is drawn below the side but written modulo 100: held
+  // there from the start, one step's wrap is a whole modulo.
+  int64_t z = (random.nextUInt() % static_cast<uint32_t>(n)) % 100;
   const int64_t moves = (n / 10) * static_cast<int64_t>(c.intAt(kIterations));
   const MotionRules rules(c);
   int64_t budget = kMostMotionSteps;
@@ -191,7 +203,13 @@ void executeMotion(ExecutionContext& c) {
     }
     budget -= m.steps;
     // The walk wraps around the edges; the grey level wraps at 100.
-    for (int64_t s = 0; s < m.steps; ++s) {
+    const int64_t skipped = stepsBeforeTheLastPeriod(m, n);
+    if (skipped > 0) {
+      x = wrapIndex(x + m.dx * skipped, n);
+      y = wrapIndex(y + m.dy * skipped, n);
+      z = wrapIndex(z + m.dz * skipped, 100);
+    }
+    for (int64_t s = skipped; s < m.steps; ++s) {
       x = stepWrapped(x, m.dx, n);
       y = stepWrapped(y, m.dy, n);
       z = stepWrapped(z, m.dz, 100);

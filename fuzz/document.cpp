@@ -90,8 +90,10 @@ quib::RawDocument generate(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool setUp = [] {
     quib::setLogSink([](const char*) {});
-    // Refused sizes stand in for the memory the fuzzer's RSS limit would kill for.
-    quib::memoryBudget().setLimit(int64_t{768} << 20);
+    // Refused sizes stand in for the memory the fuzzer's RSS limit would kill
+    // for. Sides up to 2048 reach every path; larger ones only cost time
+    // (measured in bench/), which a run under the sanitizers cannot spare.
+    quib::memoryBudget().setLimit(int64_t{200} << 20);
     return true;
   }();
   (void)setUp;

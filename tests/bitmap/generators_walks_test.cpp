@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -183,6 +185,67 @@ TEST(Motion, GreyLevelsAreHundredthsBelowOne) {
     written += v > 0.0f;
   }
   EXPECT_GT(written, 100);
+}
+
+// The walk as written out step by step, with a whole modulo at each step.
+std::unique_ptr<Bitmap> referenceMotion(int32_t sizeExponent, int32_t iterations, uint32_t seed,
+                                        uint32_t walkLength, uint32_t probability, int32_t type) {
+  auto made = std::make_unique<Bitmap>();
+  Bitmap& out = *made;
+  out.allocate(sizeFromExponent(sizeExponent));
+  out.clear();
+  const int64_t n = out.side;
+  auto wrap = [](int64_t v, int64_t range) { return ((v % range) + range) % range; };
+  RandomGenerator random(seed);
+  int64_t x = random.nextUInt() % n, y = random.nextUInt() % n, z = random.nextUInt() % n;
+  const int64_t moves = (n / 10) * iterations;
+  for (int64_t move = 0; move < moves; ++move) {
+    int64_t dx = static_cast<int64_t>(random.nextUInt() % 3) - 1;
+    int64_t dy = static_cast<int64_t>(random.nextUInt() % 3) - 1;
+    const int64_t dz = static_cast<int64_t>(random.nextUInt() % 3) - 1;
+    if (type != 0 && dx != 0 && dy != 0) (random.nextUInt() & 1u) ? dx = 0 : dy = 0;
+    int64_t steps = 1;
+    if (random.nextUInt() % (uint64_t{probability} + 1) == 0) steps += random.nextUInt() % (uint64_t{walkLength} + 1);
+    for (int64_t s = 0; s < steps; ++s) {
+      x = wrap(x + dx, n);
+      y = wrap(y + dy, n);
+      z = wrap(z + dz, 100);
+      float* p = out.pixel(static_cast<int>(x), static_cast<int>(y));
+      p[0] = p[1] = p[2] = p[3] = static_cast<float>(z) * 0.01f;
+    }
+  }
+  return made;
+}
+
+// Long jumps (many laps of the side and of the grey levels), short ones,
+// and sides where the first grey level is drawn above 200.
+TEST(Motion, MatchesTheStepByStepWalk) {
+  struct Case {
+    int32_t size, iterations;
+    uint32_t walkLength, probability;
+    int32_t type;
+  };
+  const Case cases[] = {
+      {0, 3, 100000, 0, 0}, {0, 3, 100000, 0, 1}, {1, 4, 5000, 1, 0},
+      {1, 20, 50, 2, 1},    {5, 2, 3000, 0, 0},   {5, 1, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      OperatorCall call;
+      call.set(Motion::kSize, k.size)
+          .set(Motion::kIterations, k.iterations)
+          .set(Motion::kSeed, static_cast<int32_t>(seed))
+          .set(Motion::kWalkLength, static_cast<int32_t>(k.walkLength))
+          .set(Motion::kProbability, static_cast<int32_t>(k.probability))
+          .set(Motion::kType, k.type);
+      const Bitmap& walked = call.run(executeMotion);
+      const auto expected =
+          referenceMotion(k.size, k.iterations, seed, k.walkLength, k.probability, k.type);
+      ASSERT_EQ(walked.valueCount, expected->valueCount);
+      EXPECT_EQ(std::memcmp(walked.pixels, expected->pixels, sizeof(float) * walked.valueCount), 0)
+          << "size " << k.size << " walk length " << k.walkLength << " seed " << seed;
+    }
+  }
 }
 
 TEST(Motion, ExtremeParametersStayBounded) {
