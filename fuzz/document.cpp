@@ -59,6 +59,15 @@ uint32_t parameterValue(FuzzedDataProvider& in) {
   }
 }
 
+// Generated sides stop at 256 (Size 4): larger ones reach no other path and
+// only cost time. Under the fuzzer's instrumentation Cellular runs some 150
+// times slower than released: a minute a frame at 2048, six seconds at 512.
+// Sizes past the largest side stay, for their refusal.
+uint32_t boundedSize(const std::string& param, uint32_t bits) {
+  const int32_t size = static_cast<int32_t>(bits);
+  return param == "Size" && size > 4 && size <= 9 ? 4u : bits;
+}
+
 quib::RawDocument generate(FuzzedDataProvider& in) {
   const Catalog& cat = catalog();
   quib::RawDocument doc;
@@ -72,7 +81,7 @@ quib::RawDocument generate(FuzzedDataProvider& in) {
     for (uint32_t& slot : node.slots) slot = parameterValue(in);
     for (const quib::ParamDesc& p : cls.params) {
       if (p.slot >= 0 && p.slot < cls.slotCount)
-        node.slots[p.slot] = quib::test::costOnlyStandIn(cls.name, p.name, node.slots[p.slot]);
+        node.slots[p.slot] = boundedSize(p.name, quib::test::costOnlyStandIn(cls.name, p.name, node.slots[p.slot]));
     }
     if (cls.hasTextParam()) node.text = in.ConsumeRandomLengthString(64);
     // Inputs come from earlier nodes only: the graph has no cycle.
@@ -91,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool setUp = [] {
     quib::setLogSink([](const char*) {});
     // Refused sizes stand in for the memory the fuzzer's RSS limit would kill
-    // for. Sides up to 2048 reach every path; larger ones only cost time
-    // (measured in bench/), which a run under the sanitizers cannot spare.
+    // for; what a side of 2048 or more costs is measured in bench/.
     quib::memoryBudget().setLimit(int64_t{200} << 20);
     return true;
   }();
