@@ -96,9 +96,20 @@ class KTexture : public OutputObject {
   uint32_t pushedUnits_ = 0;  // units whose texture matrix bind() pushed
 };
 
+// While it lives: the projection glOrtho(-1, 1, -1, 1, -1, 10) and an
+// identity modelview, both pushed, so that -1 .. 1 covers the viewport.
+// Both are popped at its end, the modelview left current.
+class ViewportOrthoScope {
+ public:
+  ViewportOrthoScope();
+  ~ViewportOrthoScope();
+  ViewportOrthoScope(const ViewportOrthoScope&) = delete;
+  ViewportOrthoScope& operator=(const ViewportOrthoScope&) = delete;
+};
+
 // Draws the square -1 .. 1 (texture coordinates 0 .. 1 across it when
-// asked) through glOrtho(-1, 1, -1, 1, -1, 10) and an identity modelview:
-// it covers the viewport. Both matrices are restored.
+// asked) in a ViewportOrthoScope: it covers the viewport. Both matrices are
+// restored.
 void drawViewportQuad(bool texCoords);
 
 // Pushes an orthographic projection of -1 .. 1 on the viewport's shorter

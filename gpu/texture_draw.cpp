@@ -40,7 +40,7 @@ void KTexture::drawFitted(bool keepAspect) const {
   glEnd();
 }
 
-void drawViewportQuad(bool texCoords) {
+ViewportOrthoScope::ViewportOrthoScope() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -48,6 +48,18 @@ void drawViewportQuad(bool texCoords) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
+}
+
+ViewportOrthoScope::~ViewportOrthoScope() {
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void drawViewportQuad(bool texCoords) {
+  ViewportOrthoScope ortho;
   static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   glBegin(GL_QUADS);
   for (const auto& c : kCorners) {
@@ -55,10 +67,6 @@ void drawViewportQuad(bool texCoords) {
     glVertex3f(c[0], c[1], 0);
   }
   glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
 }
 
 void pushViewAspectProjection() {

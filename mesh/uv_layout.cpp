@@ -55,33 +55,24 @@ void KObject::DrawUVLayout(int32_t channel, int32_t side, float* out) {
     log("UV: no off-screen target of side %d; the layout is not drawn", side);
     return;
   }
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(-1, 1, -1, 1, -1, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  KMaterial material;
-  material.state.cullMode = 0;
-  material.state.depthTest = false;
-  material.lightMode = 0;
-  material.diffuse = {1, 1, 1, 1};
-  material.apply(0);
-  drawFaces(uv, faceCount);
-  material.state.wireframe = true;
-  material.diffuse = {1, 0, 0, 1};
-  material.apply(0);
-  drawFaces(uv, faceCount);
-  material.restore();
-  glReadPixels(0, 0, side, side, GL_RGBA, GL_FLOAT, out);
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  {
+    ViewportOrthoScope ortho;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    KMaterial material;
+    material.state.cullMode = 0;
+    material.state.depthTest = false;
+    material.lightMode = 0;
+    material.diffuse = {1, 1, 1, 1};
+    material.apply(0);
+    drawFaces(uv, faceCount);
+    material.state.wireframe = true;
+    material.diffuse = {1, 0, 0, 1};
+    material.apply(0);
+    drawFaces(uv, faceCount);
+    material.restore();
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_FLOAT, out);
+  }
   target.endRender();
 }
 

@@ -351,7 +351,7 @@ TEST(ListCells, AFractionalScrollShowsTheNextLinesShifted) {
   ASSERT_EQ(cells.size(), 3u);
   for (int r = 0; r < 3; ++r) {
     EXPECT_EQ(cells[r].line, 2 + r);
-    EXPECT_EQ(cells[r].field, "l" + std::to_string(2 + r));
+    EXPECT_EQ(cells[r].field, std::string("l").append(std::to_string(2 + r)));
     EXPECT_FLOAT_EQ(cells[r].position.x, 0.5f * r + 0.25f * 0.5f);
     EXPECT_FLOAT_EQ(cells[r].position.y, -2.0f * r + 0.25f * 2);
     EXPECT_FLOAT_EQ(cells[r].position.z, 4.0f * r);
