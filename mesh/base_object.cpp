@@ -79,6 +79,18 @@ void transformWorldBox(ObjectBounds& b, const Mat34& m) {
   b.worldRadius = length(b.worldMax - b.worldCenter);
 }
 
+void WorldBox::grow(const Vec4& p) {
+  low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z), 1};
+  high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z), 1};
+}
+
+void WorldBox::growByBox(const Vec4& boxLow, const Vec4& boxHigh, const Mat34& m) {
+  for (int corner = 0; corner < 8; ++corner) {
+    grow(m.applyPoint({corner & 1 ? boxHigh.x : boxLow.x, corner & 2 ? boxHigh.y : boxLow.y,
+                       corner & 4 ? boxHigh.z : boxLow.z, 1}));
+  }
+}
+
 uint32_t EffectiveCopyMask(const KBaseObject& source, KBaseObject* destination) {
   if (!destination) return 0;
   uint32_t m = destination->copyMask;

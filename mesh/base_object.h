@@ -71,6 +71,17 @@ struct ObjectTransform {
 // axis-aligned box, then scale per axis and translate.
 void transformWorldBox(ObjectBounds& bounds, const Mat34& m);
 
+// A world box, grown point by point; empty until the first point.
+struct WorldBox {
+  Vec4 low{kLargestFloat, kLargestFloat, kLargestFloat, 1};
+  Vec4 high{-kLargestFloat, -kLargestFloat, -kLargestFloat, 1};
+
+  bool empty() const { return low.x > high.x; }
+  void grow(const Vec4& p);
+  // Grows by the eight corners of the box [low, high] carried by m.
+  void growByBox(const Vec4& boxLow, const Vec4& boxHigh, const Mat34& m);
+};
+
 class KBaseObject {
  public:
   bool rebuilt = true;  // a new object gets a full first copy
@@ -149,6 +160,12 @@ class KBaseObject {
   virtual bool PrepareShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex,
                                    const ShadowView& view, ShadowReach& reach);
   virtual void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) {}
+  // Grows box by a world box holding every point the object draws (nothing
+  // when it draws nothing); false when its drawing is not held by its box.
+  virtual bool GrowDrawnBox(WorldBox& box) {
+    (void)box;
+    return false;
+  }
   virtual void DrawUVLayout(int32_t channel, int32_t side, float* out) {}
   virtual void DrawNormals() {}
   virtual void ReleaseResources();

@@ -57,9 +57,22 @@ bool KObject::PrepareShadowVolume(const Vec4& eye, const LightSource* light, int
     shadowDirty = false;
   }
   ShadowVolume& volume = (*shadowVolumes)[index];
-  volume.build(*this, *light);
+  volume.build(*this, *light, view.scene);
   volume.chooseMode(*this, eye);
   return volume.reachOnScreen(view, reach);
+}
+
+bool KObject::GrowDrawnBox(WorldBox& box) {
+  if (!visible || vertices.empty()) return true;
+  if (!bounds.localValid()) UpdateBounds();
+  if (instances.size() <= 1) {
+    box.growByBox(bounds.localMin, bounds.localMax, transform.world);
+    return true;
+  }
+  for (const Instance& instance : instances) {
+    box.growByBox(bounds.localMin, bounds.localMax, Then(instance.matrix, transform.world));
+  }
+  return true;
 }
 
 void KObject::DrawShadowVolume(const Vec4&, const LightSource* light, int32_t index) {

@@ -185,6 +185,7 @@ class KObject : public KBaseObject {
   bool PrepareShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex,
                            const ShadowView& view, ShadowReach& reach) override;
   void DrawShadowVolume(const Vec4& eye, const LightSource* light, int32_t lightIndex) override;
+  bool GrowDrawnBox(WorldBox& box) override;
   void DrawNormals() override;
   void ReleaseResources() override;
 

@@ -36,6 +36,35 @@ float largestScale(const Mat34& m) {
 
 bool isZero(const Vec4& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
+bool sameBox(const WorldBox& a, const WorldBox& b) {
+  return sameVector(a.low, b.low) && sameVector(a.high, b.high);
+}
+
+// How far along the unit direction d every point of the given ones must go
+// to leave the box, with a margin; 0 when no finite length does. The exit
+// distance along one axis is affine in the point, so its largest value over
+// the points bounds it over every face between them, and the volume's far
+// end, the faces moved by that length, lies wholly outside the box.
+float lengthPastBox(const std::vector<Vec4>& points, const Vec4& d, const WorldBox& box) {
+  if (box.empty() || points.empty()) return 0;
+  const Vec4 size = box.high - box.low;
+  const float margin = 0.01f * length(Vec4{size.x, size.y, size.z, 0}) + 1e-3f;
+  const float exitPlane[3] = {d.x > 0 ? box.high.x + margin : box.low.x - margin,
+                              d.y > 0 ? box.high.y + margin : box.low.y - margin,
+                              d.z > 0 ? box.high.z + margin : box.low.z - margin};
+  const float step[3] = {d.x, d.y, d.z};
+  float shortest = 3.4e38f;
+  for (int axis = 0; axis < 3; ++axis) {
+    float longest = 0;
+    for (const Vec4& p : points) {
+      const float at = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+      longest = std::max(longest, (exitPlane[axis] - at) / step[axis]);
+    }
+    shortest = std::min(shortest, longest);
+  }
+  return std::isfinite(shortest) && shortest > 0 && shortest < 1e30f ? shortest : 0;
+}
+
 Vec4 point(const Vec4& p) { return {p.x, p.y, p.z, 1}; }
 Vec4 atInfinity(const Vec4& v) { return {v.x, v.y, v.z, 0}; }
 
@@ -56,15 +85,18 @@ bool toWindow(const ShadowView& view, const Vec4& p, float& x, float& y) {
 
 void ShadowVolume::clear() {
   vertices.clear();
-  caps_.clear();
-  drawCount = capsStart = end = 0;
+  farCaps_.clear();
+  nearCaps_.clear();
+  drawCount = capsStart = nearCapsStart = end = 0;
+  finite = closeFarEnd_ = false;
   uploaded_ = false;
 }
 
 // Every point of the volume is a point of the box or a point at infinity
 // along a direction from the light through the box: the projection of the
 // volume lies within the hull of the projected corners and their
-// extrusions, as long as all of them lie in front of the eye.
+// extrusions, as long as all of them lie in front of the eye. A finite
+// volume lies wholly in the box, its far end included.
 bool ShadowVolume::reachOnScreen(const ShadowView& view, ShadowReach& reach) const {
   if (drawCount <= 2) return false;
   float minX = 3.4e38f, minY = 3.4e38f, maxX = -3.4e38f, maxY = -3.4e38f;
@@ -75,6 +107,7 @@ bool ShadowVolume::reachOnScreen(const ShadowView& view, ShadowReach& reach) con
     const Vec4 far = lightPosition.w == 0.0f ? direction : atInfinity(corner - lightAt);
     float x, y;
     for (const Vec4* p : {&corner, &far}) {
+      if (p == &far && finite) continue;
       if (!toWindow(view, *p, x, y)) {
         reach.any = true;
         reach.bounded = false;
@@ -94,10 +127,12 @@ bool ShadowVolume::reachOnScreen(const ShadowView& view, ShadowReach& reach) con
   return true;
 }
 
-void ShadowVolume::build(KObject& mesh, const LightSource& light) {
+void ShadowVolume::build(KObject& mesh, const LightSource& light, const WorldBox& scene) {
   const bool sameLight = sameVector(lightPosition, light.position);
   lightPosition = light.position;
-  if (!light.moved && !stale && sameLight) return;
+  const bool sameScene = !light.directional() || sameBox(scene_, scene);
+  scene_ = scene;
+  if (!light.moved && !stale && sameLight && sameScene) return;
   stale = false;
   clear();
   if (mesh.faces.empty() || mesh.vertices.empty()) return;
@@ -111,14 +146,19 @@ void ShadowVolume::build(KObject& mesh, const LightSource& light) {
   mesh.BuildTopology();
   if (!mesh.closed) return;
   const bool several = mesh.instances.size() > 1;
+  finite = light.directional() && !scene.empty();
+  closeFarEnd_ = false;
   for (const Instance& instance : mesh.instances) {
     const Mat34 world = several ? Then(instance.matrix, mesh.transform.world) : mesh.transform.world;
     const Mat34 rotation = several ? rotationPart(world) : mesh.transform.worldRotation;
-    buildInstance(mesh, world, rotation, light, direction);
+    buildInstance(mesh, world, rotation, light, direction, scene);
   }
   capsStart = static_cast<int32_t>(vertices.size());
-  vertices.insert(vertices.end(), caps_.begin(), caps_.end());
-  caps_.clear();
+  vertices.insert(vertices.end(), farCaps_.begin(), farCaps_.end());
+  nearCapsStart = static_cast<int32_t>(vertices.size());
+  vertices.insert(vertices.end(), nearCaps_.begin(), nearCaps_.end());
+  farCaps_.clear();
+  nearCaps_.clear();
   end = drawCount = static_cast<int32_t>(vertices.size());
   findBox();
 }
@@ -134,14 +174,22 @@ void ShadowVolume::findBox() {
 }
 
 void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
-                                 const LightSource& light, const Vec4& direction) {
+                                 const LightSource& light, const Vec4& direction,
+                                 const WorldBox& scene) {
   const bool directional = light.directional();
   const Vec4 lightAt = point(light.position);
   worldPositions_.resize(mesh.vertices.size());
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     worldPositions_[i] = point(world.applyPoint(mesh.vertices[i].position));
   }
+  // A directional light's rays all go the same length, so the far end is
+  // the lit faces moved along the rays; a light that cannot end its volume
+  // past the scene extrudes to infinity.
+  const float past = finite ? lengthPastBox(worldPositions_, direction, scene) : 0;
+  if (past == 0) finite = false;
+  closeFarEnd_ = closeFarEnd_ || past > 0;
   auto extrude = [&](const Vec4& p) {
+    if (past > 0) return point(p + direction * past);
     return directional ? direction : atInfinity(p - lightAt);
   };
 
@@ -178,7 +226,8 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
     const Face& face = mesh.faces[f];
     const Vec4 p0 = worldPositions_[face.v[0]], p1 = worldPositions_[face.v[1]],
                p2 = worldPositions_[face.v[2]];
-    caps_.insert(caps_.end(), {p0, p1, p2, extrude(p0), extrude(p2), extrude(p1)});
+    farCaps_.insert(farCaps_.end(), {extrude(p0), extrude(p2), extrude(p1)});
+    nearCaps_.insert(nearCaps_.end(), {p0, p1, p2});
   }
 }
 
@@ -193,7 +242,9 @@ void ShadowVolume::chooseMode(const KObject& mesh, const Vec4& eye) {
   } else {
     zFail = eyeMayBeInside(mesh, mesh.transform.world, eye);
   }
-  drawCount = zFail ? end : capsStart;
+  // A far cap at infinity is a point for a directional light and closes
+  // nothing; a finite one closes the volume for counting in front.
+  drawCount = zFail ? end : closeFarEnd_ ? nearCapsStart : capsStart;
 }
 
 // The volume of one placement lies beyond the point of its bounding sphere

@@ -1,13 +1,17 @@
 // A mesh's stencil shadow volume for one light: the sides extruded from the
-// silhouette edges, then the caps (the lit faces and their extrusion to
-// infinity). Vertices are homogeneous world positions: w = 1 on the mesh,
-// w = 0 at infinity.
+// silhouette edges, then the caps (the extruded lit faces, then the lit faces
+// themselves). Vertices are homogeneous world positions: w = 1 on the mesh,
+// w = 0 at infinity. A directional light's volume ends just past the box of
+// everything the scene draws, when the scene can tell that box: no receiver
+// lies further, and the short volume costs far fewer pixels than one
+// reaching to the horizon.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/vecmath.h"
+#include "mesh/base_object.h"
 #include "mesh/light_source.h"
 #include "platform/gl_buffer.h"
 
@@ -20,6 +24,9 @@ class KObject;
 struct ShadowView {
   float clip[16]{};  // column-major
   int viewport[4]{};
+  // The box of everything the scene draws; empty when some object cannot
+  // tell where it draws.
+  WorldBox scene;
 
   static ShadowView current();
 };
@@ -35,17 +42,20 @@ struct ShadowReach {
 struct ShadowVolume {
   std::vector<Vec4> vertices;  // grows by doubling and keeps its room between builds
   Vec4 lightPosition;          // the light the volume was built for
-  int32_t drawCount = 0;       // vertices to draw: sides only (z-pass) or all (z-fail)
-  int32_t capsStart = 0;       // sides come first
+  int32_t drawCount = 0;       // vertices to draw: see chooseMode
+  int32_t capsStart = 0;       // sides come first, then the far caps
+  int32_t nearCapsStart = 0;   // the lit faces themselves come last
   int32_t end = 0;
   bool zFail = false;
+  bool finite = false;  // every placement ends past the scene's box, none at infinity
   bool stale = true;  // the mesh changed since this volume was built
 
   // Rebuilds when the light moved or the mesh changed since the last build;
   // an open mesh, or one beyond a local light's reach, gets an empty volume.
-  void build(KObject& mesh, const LightSource& light);
-  // z-fail when the eye may lie inside the volume, z-pass (sides only)
-  // otherwise; sets drawCount.
+  void build(KObject& mesh, const LightSource& light, const WorldBox& scene = {});
+  // z-fail (everything) when the eye may lie inside the volume, z-pass
+  // otherwise: the sides, and the far caps that close a finite volume.
+  // Sets drawCount.
   void chooseMode(const KObject& mesh, const Vec4& eye);
   // Adds the volume's window rectangle to reach; false when it has no
   // triangles or lies wholly outside the viewport.
@@ -56,15 +66,17 @@ struct ShadowVolume {
 
  private:
   void buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
-                     const LightSource& light, const Vec4& direction);
+                     const LightSource& light, const Vec4& direction, const WorldBox& scene);
   void clear();
   void findBox();
   bool eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye) const;
 
   std::vector<Vec4> worldPositions_;  // scratch of one build
   std::vector<float> facing_;         // per face: <= 0 lit
-  std::vector<Vec4> caps_;            // the caps of every instance, after all sides
-  Vec4 low_, high_;                   // the box of the volume's points on the mesh
+  std::vector<Vec4> farCaps_, nearCaps_;  // of every instance, after all sides
+  WorldBox scene_;                        // the scene's box the volume was built for
+  bool closeFarEnd_ = false;              // some placement ends past the box
+  Vec4 low_, high_;                   // the box of the volume's finite points
   GLBuffer buffer_;                   // the vertices as last uploaded
   bool uploaded_ = false;             // buffer_ holds this build's vertices
 };

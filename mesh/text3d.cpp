@@ -1,6 +1,7 @@
 #include "mesh/text3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -216,6 +217,18 @@ void K3DTextObject::UpdateBounds() {
     bounds.localMax = {a.x + w, a.y + h, a.z, bounds.localMax.w};
   }
   bounds.finishLocal();
+}
+
+// The box counts advances, not ink: a glyph that overhangs its advance (an
+// italic, a swash) stays within one size of it.
+bool K3DTextObject::GrowDrawnBox(WorldBox& box) {
+  if (!visible || text.empty() || !font) return true;
+  UpdateBounds();
+  const float margin = std::abs(size);
+  if (!std::isfinite(margin)) return false;
+  const Vec4 grow{margin, margin, margin, 0};
+  box.growByBox(bounds.localMin - grow, bounds.localMax + grow, transform.world);
+  return true;
 }
 
 void K3DTextObject::UpdateWorldBounds(int32_t) {

@@ -44,6 +44,7 @@ class K3DTextObject : public KBaseObject {
               int32_t pass) override;
   void UpdateBounds() override;
   void UpdateWorldBounds(int32_t instance) override;
+  bool GrowDrawnBox(WorldBox& box) override;
 
   void setText(const std::string& value);
   void setSize(float value);

@@ -1,6 +1,7 @@
 #include "scene/kscene.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "material/render_state.h"
@@ -34,9 +35,10 @@ bool drawAll(const std::vector<KBaseObject*>& objects, ViewFrustum& frustum, int
 // A light whose volumes cannot reach the view costs nothing; the others
 // count and darken only inside the rectangle their volumes can touch,
 // where the stencil then holds what a whole-screen pass would.
-void shadowPass(const std::vector<KBaseObject*>& objects, KLight& light, int index,
-                const Vec4& eye) {
-  const ShadowView view = ShadowView::current();
+void shadowPass(const std::vector<KBaseObject*>& objects, const WorldBox& drawn, KLight& light,
+                int index, const Vec4& eye) {
+  ShadowView view = ShadowView::current();
+  view.scene = drawn;
   PixelRect rect;
   if (!lightReachRect(light, eye, view, rect)) return;
   ShadowReach reach;
@@ -50,7 +52,12 @@ void shadowPass(const std::vector<KBaseObject*>& objects, KLight& light, int ind
   glEnable(GL_SCISSOR_TEST);
   setWriteMask(kWriteStencil);
   glClear(GL_STENCIL_BUFFER_BIT);
+  // The volumes write no colour: lighting and fog would be work for nothing.
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
   for (KBaseObject* object : casters) object->DrawShadowVolume(eye, &light, index);
+  glPopAttrib();
   darkenShadow(light.shadowOpacity);
   glDisable(GL_SCISSOR_TEST);
 }
@@ -115,10 +122,12 @@ void KScene::render() {
   } else {
     for (int i = 0; i < static_cast<int>(used.size()); ++i) used[i]->enable(i);
     const bool drew = drawAll(objects, frustum, kPassReceivers);
+    std::optional<WorldBox> drawn;  // measured for the first shadowed light
     for (int i = 0; i < static_cast<int>(used.size()); ++i) {
       KLight& light = *used[i];
       if (drew && light.shadowOpacity > 0.01f) {
-        shadowPass(objects, light, i, eye);
+        if (!drawn) drawn = drawnBox(objects);
+        shadowPass(objects, *drawn, light, i, eye);
       }
     }
     drawAll(objects, frustum, kPassOthers);

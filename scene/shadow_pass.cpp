@@ -80,6 +80,16 @@ bool narrowToVolumes(const ShadowReach& reach, PixelRect& rect) {
   return !rect.empty();
 }
 
+WorldBox drawnBox(const std::vector<KBaseObject*>& objects) {
+  WorldBox box;
+  for (KBaseObject* object : objects) {
+    if (!object->GrowDrawnBox(box)) return {};
+  }
+  const Vec4 size = box.high - box.low;
+  if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z)) return {};
+  return box;
+}
+
 void darkenShadow(float opacity) {
   KMaterial shade;
   shade.state.blendMode = 6;

@@ -2,6 +2,8 @@
 // pass is limited to, and the darkening of the stencilled pixels.
 #pragma once
 
+#include <vector>
+
 #include "engine/vecmath.h"
 #include "mesh/shadow_volume.h"
 
@@ -22,6 +24,10 @@ bool lightReachRect(const KLight& light, const Vec4& eye, const ShadowView& view
 
 // Narrows rect to the pixels the volumes can touch; false when none is left.
 bool narrowToVolumes(const ShadowReach& reach, PixelRect& rect);
+
+// The box of everything the objects draw; empty when one of them cannot
+// tell where it draws.
+WorldBox drawnBox(const std::vector<KBaseObject*>& objects);
 
 // Darkens every pixel whose stencil count is not zero.
 void darkenShadow(float opacity);

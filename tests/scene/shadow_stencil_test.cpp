@@ -90,7 +90,7 @@ class ShadowStencil : public test::GLTest {
 
   // The receivers' depths: a ground square at z = 0 and the caster (every
   // clone of it).
-  static void drawReceivers(const KObject& caster) {
+  static void drawReceivers(const KObject& caster, float ground = 30) {
     glStencilMask(~0u);  // the volume passes leave stencil writes off
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -105,7 +105,7 @@ class ShadowStencil : public test::GLTest {
         }
       }
     }
-    const float g = 30;
+    const float g = ground;
     glVertex3f(-g, -g, 0), glVertex3f(g, -g, 0), glVertex3f(g, g, 0);
     glVertex3f(-g, -g, 0), glVertex3f(g, g, 0), glVertex3f(-g, g, 0);
     glEnd();
@@ -180,6 +180,79 @@ TEST_F(ShadowStencil, SilhouetteVolumeCountsAsEveryLitFacesPrismFromInside) {
   const KLight light = test::directionalLight({0, 0, 1});
   compare(*ring, light, {-2, 0, 1.5f, 1}, {-2.5f, 0, 0, 1}, true);
 }
+
+// A directional light's volume ended just past the box of everything drawn
+// counts as the one reaching to infinity: nothing beyond the box receives
+// a shadow, and its far cap closes it where the view sees past the ground.
+struct FiniteCase {
+  const char* name;
+  Vec4 towardsLight, eye, target;
+  float ground;  // half the side of the ground square
+  bool zFail;    // the counting mode the view asks for
+};
+
+class FiniteVolume : public ShadowStencil, public ::testing::WithParamInterface<FiniteCase> {
+ protected:
+  // The stencil the caster's own volume leaves, built for the given box of
+  // the scene (empty: to infinity).
+  static std::vector<uint8_t> countOwnVolume(KObject& caster, const KLight& light, const FiniteCase& c,
+                                             const WorldBox& scene, bool& finite) {
+    drawReceivers(caster, c.ground);
+    ShadowView view = ShadowView::current();
+    view.scene = scene;
+    ShadowReach reach;
+    EXPECT_TRUE(caster.PrepareShadowVolume(c.eye, &light, 0, view, reach));
+    finite = (*caster.shadowVolumes)[0].finite;
+    EXPECT_EQ((*caster.shadowVolumes)[0].zFail, c.zFail);
+    caster.DrawShadowVolume(c.eye, &light, 0);
+    return stencil();
+  }
+};
+
+TEST_P(FiniteVolume, CountsAsTheVolumeToInfinity) {
+  const FiniteCase& c = GetParam();
+  auto ring = torus(16, 8, 2, 0.6f, 3);
+  const KLight light = test::directionalLight(c.towardsLight);
+  look(c.eye, c.target);
+  WorldBox scene;
+  ASSERT_TRUE(ring->GrowDrawnBox(scene));
+  scene.grow({-c.ground, -c.ground, 0, 1});
+  scene.grow({c.ground, c.ground, 0, 1});
+
+  bool finite = true;
+  const std::vector<uint8_t> infinite = countOwnVolume(*ring, light, c, {}, finite);
+  EXPECT_FALSE(finite);
+  const std::vector<uint8_t> ended = countOwnVolume(*ring, light, c, scene, finite);
+  EXPECT_TRUE(finite);
+  const ShadowVolume& volume = (*ring->shadowVolumes)[0];
+  for (int32_t i = 0; i < volume.end; ++i) {
+    const Vec4& v = volume.vertices[static_cast<size_t>(i)];
+    ASSERT_EQ(v.w, 1.0f) << i;
+    if (i >= volume.capsStart && i < volume.nearCapsStart) {
+      const bool outside = v.x < scene.low.x || v.y < scene.low.y || v.z < scene.low.z ||
+                           v.x > scene.high.x || v.y > scene.high.y || v.z > scene.high.z;
+      ASSERT_TRUE(outside) << "far cap point " << i << " lies in the scene's box";
+    }
+  }
+  int shadowed = 0, differing = 0;
+  for (size_t i = 0; i < infinite.size(); ++i) {
+    shadowed += infinite[i] != 0;
+    differing += (infinite[i] != 0) != (ended[i] != 0);
+  }
+  EXPECT_GT(shadowed, kSize * kSize / 200);  // the check sees a real shadow
+  EXPECT_LE(differing, 2) << "of " << shadowed;  // a pixel on an edge, where the sides split apart
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stencil, FiniteVolume,
+    ::testing::Values(
+        FiniteCase{"FromOutside", {0.5f, 0.3f, 1, 0}, {1, -6, 9, 1}, {-1, 0, 0, 1}, 30, false},
+        FiniteCase{"FromInside", {0, 0, 1, 0}, {-2, 0, 1.5f, 1}, {-2.5f, 0, 0, 1}, 30, true},
+        // From above, past the edge of a small ground: the view goes through
+        // the volume and out of its far end with nothing behind.
+        FiniteCase{"PastTheGroundsEdge", {0.5f, 0.3f, 1, 0}, {4, 3, 10, 1}, {-3, -2, -1, 1}, 2.5f,
+                   false}),
+    [](const ::testing::TestParamInfo<FiniteCase>& info) { return info.param.name; });
 
 TEST_F(ShadowStencil, ClonesSeenFromOutsideCountInFrontAsTheyWouldBehind) {
   // Three clones in a row; from above, the eye is outside every volume, so

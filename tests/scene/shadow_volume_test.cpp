@@ -2,9 +2,11 @@
 // between counting in front of (z-pass) or behind (z-fail) the receivers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "mesh/shadow_volume.h"
+#include "scene/shadow_pass.h"
 #include "scene_fixtures.h"
 
 namespace quib {
@@ -73,6 +75,78 @@ TEST(ShadowVolume, SidesRunFromTheMeshToInfinityAwayFromTheLight) {
   EXPECT_EQ(onMesh, atInfinity);
 }
 
+// The box of a ground slab under the cube, as the scene measures it.
+WorldBox groundBox() {
+  WorldBox box;
+  box.grow({-20, -20, -1, 1});
+  box.grow({20, 20, 3, 1});
+  return box;
+}
+
+TEST(ShadowVolume, DirectionalVolumesEndJustPastTheScenesBox) {
+  auto cube = unitCube();
+  const WorldBox scene = groundBox();
+  ShadowVolume volume;
+  volume.build(*cube, directionalLight({0, 0, 1}), scene);
+  ASSERT_TRUE(volume.finite);
+  ASSERT_GT(volume.end, 0);
+  // Straight down: the far points lie under the box's floor, each straight
+  // below its own corner. Every point goes the same length, the one the top
+  // corners need to pass the floor by a margin (1% of the box's diagonal),
+  // so the bottom corners end one side of the cube lower.
+  for (int i = 0; i < volume.end; ++i) {
+    const Vec4& v = volume.vertices[i];
+    ASSERT_EQ(v.w, 1.0f);
+    if (v.z < -0.5f) {
+      EXPECT_LT(v.z, scene.low.z);
+      EXPECT_GT(v.z, scene.low.z - 1.0f - 0.6f);
+      EXPECT_EQ(std::fabs(v.x), 0.5f);
+    }
+  }
+  // A local light still reaches to infinity, and so does a light whose
+  // scene cannot tell its box.
+  ShadowVolume local, unboxed;
+  local.build(*cube, localLight({0, 0, 2}), scene);
+  unboxed.build(*cube, directionalLight({0, 0, 1}), WorldBox{});
+  for (const ShadowVolume* v : {&local, &unboxed}) {
+    EXPECT_FALSE(v->finite);
+    EXPECT_TRUE(std::any_of(v->vertices.begin(), v->vertices.begin() + v->end,
+                            [](const Vec4& p) { return p.w == 0.0f; }));
+  }
+}
+
+TEST(ShadowVolume, TheScenesBoxHoldsEveryCloneAndNeedsEveryObjectToTellItsOwn) {
+  auto clones = unitCube();
+  clones->instances.assign(3, Instance{});
+  for (int i = 0; i < 3; ++i) clones->instances[i].matrix.t = {static_cast<float>(i) * 5 - 5, 0, 0, 0};
+  auto hidden = unitCube();
+  hidden->SetTransform({100, 0, 0, 0}, {}, {1, 1, 1, 0}, {}, nullptr);
+  hidden->visible = false;  // draws nothing, so holds nothing
+  WorldBox box = drawnBox({clones.get(), hidden.get()});
+  ASSERT_FALSE(box.empty());
+  EXPECT_FLOAT_EQ(box.low.x, -5.5f);
+  EXPECT_FLOAT_EQ(box.high.x, 5.5f);
+  EXPECT_FLOAT_EQ(box.low.z, -0.5f);
+  EXPECT_FLOAT_EQ(box.high.z, 0.5f);
+  test::CallLog log;
+  test::RecordingObject untold(0, log);
+  EXPECT_TRUE(drawnBox({clones.get(), &untold}).empty());
+}
+
+TEST(ShadowVolume, FiniteVolumesCloseTheirFarEndWhenCountingInFront) {
+  auto cube = unitCube();
+  ShadowVolume volume;
+  volume.build(*cube, directionalLight({0, 0, 1}), groundBox());
+  volume.chooseMode(*cube, {0, -10, 8, 1});
+  ASSERT_FALSE(volume.zFail);
+  EXPECT_EQ(volume.drawCount, volume.nearCapsStart);  // sides and far caps
+  EXPECT_GT(volume.nearCapsStart, volume.capsStart);
+  ShadowVolume infinite;
+  infinite.build(*cube, directionalLight({0, 0, 1}));
+  infinite.chooseMode(*cube, {0, -10, 8, 1});
+  EXPECT_EQ(infinite.drawCount, infinite.capsStart);  // a far cap at infinity closes nothing
+}
+
 TEST(ShadowVolume, OpenMeshesCastNothing) {
   auto square = test::squareMesh(1, 0);
   ShadowVolume volume;
@@ -98,7 +172,7 @@ TEST(ShadowVolume, MeshBeyondALocalLightsReachStaysEmpty) {
   EXPECT_GT(volume.end, 0);
 }
 
-TEST(ShadowVolume, RebuildsOnlyWhenTheLightOrTheMeshChanged) {
+TEST(ShadowVolume, RebuildsOnlyWhenTheLightTheMeshOrTheScenesBoxChanged) {
   auto cube = unitCube();
   KLight light = directionalLight({1, 1, 2});
   ShadowVolume volume;
@@ -116,6 +190,13 @@ TEST(ShadowVolume, RebuildsOnlyWhenTheLightOrTheMeshChanged) {
   light.moved = false;              // even without the flag, another position rebuilds
   volume.build(*cube, light);
   EXPECT_FALSE(volume.vertices.empty());
+  volume.vertices.clear();
+  light.moved = false;
+  volume.build(*cube, light, groundBox());  // the scene's box changed
+  EXPECT_FALSE(volume.vertices.empty());
+  volume.vertices.clear();
+  volume.build(*cube, light, groundBox());
+  EXPECT_TRUE(volume.vertices.empty());
 }
 
 TEST(ShadowVolume, FacingIncludesEachInstancesRotation) {
@@ -251,12 +332,18 @@ ShadowView testView() {
 
 TEST(ShadowVolume, ReachHoldsEveryProjectedVertex) {
   auto cube = test::withNormals(boxMesh({-1, -1, 0}, {1, 1, 2}));
-  const KLight lights[] = {directionalLight({0.3f, 0.5f, 1}), localLight({0, -6, 10}),
-                           localLight({-3, -4, 6})};
+  struct Lit {
+    KLight light;
+    WorldBox scene;  // empty: the volume reaches to infinity
+  };
+  const Lit cases[] = {{directionalLight({0.3f, 0.5f, 1}), {}},
+                       {directionalLight({0.3f, 0.5f, 1}), groundBox()},
+                       {localLight({0, -6, 10}), {}},
+                       {localLight({-3, -4, 6}), {}}};
   const ShadowView view = testView();
-  for (const KLight& light : lights) {
+  for (const Lit& lit : cases) {
     ShadowVolume volume;
-    volume.build(*cube, light);
+    volume.build(*cube, lit.light, lit.scene);
     volume.chooseMode(*cube, {0, -10, 8, 1});
     ShadowReach reach;
     ASSERT_TRUE(volume.reachOnScreen(view, reach));
