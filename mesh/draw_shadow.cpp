@@ -28,9 +28,17 @@ void ShadowVolume::draw() {
   buffer_.bind(GL_ARRAY_BUFFER_ARB);
   const bool buffered = static_cast<bool>(buffer_);
   if (buffered && !uploaded_) {
-    glx().glBufferDataARB(GL_ARRAY_BUFFER_ARB,
-                          static_cast<GLsizeiptrARB>(static_cast<size_t>(end) * sizeof(Vec4)),
-                          vertices.data(), GL_STATIC_DRAW_ARB);
+    // A rebuilt volume that still fits is written over the old one: new
+    // storage every frame would be fresh pages to fault in every frame.
+    const size_t bytes = static_cast<size_t>(end) * sizeof(Vec4);
+    if (bytes <= bufferBytes_ && glx().glBufferSubDataARB) {
+      glx().glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, static_cast<GLsizeiptrARB>(bytes),
+                               vertices.data());
+    } else {
+      glx().glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(bytes), vertices.data(),
+                            GL_DYNAMIC_DRAW_ARB);
+      bufferBytes_ = bytes;
+    }
     uploaded_ = true;
   }
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -80,11 +88,22 @@ void KObject::DrawShadowVolume(const Vec4&, const LightSource* light, int32_t in
   ShadowVolume& volume = (*shadowVolumes)[index];
   if (volume.drawCount <= 2) return;
   beginShadowStencil(true, volume.zFail);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-  volume.draw();
-  glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-  glFrontFace(volume.zFail ? GL_CCW : GL_CW);
-  volume.draw();
+  if (glx().glStencilOpSeparate) {
+    // One pass for both sides: the faces the first of two passes would
+    // keep count up, the others down, and the volume goes through the
+    // vertex stage once.
+    glDisable(GL_CULL_FACE);
+    glx().glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glx().glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    volume.draw();
+    glEnable(GL_CULL_FACE);
+  } else {
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    volume.draw();
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    glFrontFace(volume.zFail ? GL_CCW : GL_CW);
+    volume.draw();
+  }
   endShadowStencil(true);
 }
 

@@ -89,6 +89,7 @@ void ShadowVolume::clear() {
   nearCaps_.clear();
   drawCount = capsStart = nearCapsStart = end = 0;
   finite = closeFarEnd_ = false;
+  box_ = {};
   uploaded_ = false;
 }
 
@@ -103,7 +104,9 @@ bool ShadowVolume::reachOnScreen(const ShadowView& view, ShadowReach& reach) con
   const Vec4 direction = lightPosition.w == 0.0f ? travelDirection(lightPosition) : Vec4{};
   const Vec4 lightAt = point(lightPosition);
   for (int i = 0; i < 8; ++i) {
-    const Vec4 corner{i & 1 ? high_.x : low_.x, i & 2 ? high_.y : low_.y, i & 4 ? high_.z : low_.z, 1};
+    const Vec4& low = box_.low;
+    const Vec4& high = box_.high;
+    const Vec4 corner{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z, 1};
     const Vec4 far = lightPosition.w == 0.0f ? direction : atInfinity(corner - lightAt);
     float x, y;
     for (const Vec4* p : {&corner, &far}) {
@@ -160,17 +163,6 @@ void ShadowVolume::build(KObject& mesh, const LightSource& light, const WorldBox
   farCaps_.clear();
   nearCaps_.clear();
   end = drawCount = static_cast<int32_t>(vertices.size());
-  findBox();
-}
-
-void ShadowVolume::findBox() {
-  low_ = {3.4e38f, 3.4e38f, 3.4e38f, 1};
-  high_ = {-3.4e38f, -3.4e38f, -3.4e38f, 1};
-  for (const Vec4& v : vertices) {
-    if (v.w == 0.0f) continue;
-    low_ = {std::min(low_.x, v.x), std::min(low_.y, v.y), std::min(low_.z, v.z), 1};
-    high_ = {std::max(high_.x, v.x), std::max(high_.y, v.y), std::max(high_.z, v.z), 1};
-  }
 }
 
 void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
@@ -179,8 +171,10 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
   const bool directional = light.directional();
   const Vec4 lightAt = point(light.position);
   worldPositions_.resize(mesh.vertices.size());
+  WorldBox placed;
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     worldPositions_[i] = point(world.applyPoint(mesh.vertices[i].position));
+    placed.grow(worldPositions_[i]);
   }
   // A directional light's rays all go the same length, so the far end is
   // the lit faces moved along the rays; a light that cannot end its volume
@@ -188,6 +182,9 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
   const float past = finite ? lengthPastBox(worldPositions_, direction, scene) : 0;
   if (past == 0) finite = false;
   closeFarEnd_ = closeFarEnd_ || past > 0;
+  // The volume's finite points: the mesh's, and a finite far end's.
+  box_.grow(placed.low), box_.grow(placed.high);
+  if (past > 0) box_.grow(placed.low + direction * past), box_.grow(placed.high + direction * past);
   auto extrude = [&](const Vec4& p) {
     if (past > 0) return point(p + direction * past);
     return directional ? direction : atInfinity(p - lightAt);

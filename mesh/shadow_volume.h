@@ -68,7 +68,6 @@ struct ShadowVolume {
   void buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
                      const LightSource& light, const Vec4& direction, const WorldBox& scene);
   void clear();
-  void findBox();
   bool eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye) const;
 
   std::vector<Vec4> worldPositions_;  // scratch of one build
@@ -76,9 +75,10 @@ struct ShadowVolume {
   std::vector<Vec4> farCaps_, nearCaps_;  // of every instance, after all sides
   WorldBox scene_;                        // the scene's box the volume was built for
   bool closeFarEnd_ = false;              // some placement ends past the box
-  Vec4 low_, high_;                   // the box of the volume's finite points
+  WorldBox box_;                      // holds the volume's finite points
   GLBuffer buffer_;                   // the vertices as last uploaded
   bool uploaded_ = false;             // buffer_ holds this build's vertices
+  size_t bufferBytes_ = 0;            // the size of buffer_'s storage
 };
 
 using ShadowVolumeSet = std::array<ShadowVolume, kMaxSceneLights>;

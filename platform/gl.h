@@ -54,6 +54,7 @@ namespace quib {
   X(PFNGLDELETEBUFFERSARBPROC, glDeleteBuffersARB)                         \
   X(PFNGLGENBUFFERSARBPROC, glGenBuffersARB)                               \
   X(PFNGLBUFFERDATAARBPROC, glBufferDataARB)                               \
+  X(PFNGLBUFFERSUBDATAARBPROC, glBufferSubDataARB)                         \
   X(PFNGLMAPBUFFERARBPROC, glMapBufferARB)                                 \
   X(PFNGLUNMAPBUFFERARBPROC, glUnmapBufferARB)                             \
   X(PFNGLGENFRAMEBUFFERSEXTPROC, glGenFramebuffersEXT)                     \
@@ -73,7 +74,8 @@ namespace quib {
   X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                   \
   X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                             \
   X(PFNGLBINDSAMPLERPROC, glBindSampler)                                   \
-  X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)
+  X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)                       \
+  X(PFNGLSTENCILOPSEPARATEPROC, glStencilOpSeparate)
 
 struct GLExtensions {
 #define QUIB_GL_DECLARE(type, name) type name = nullptr;
