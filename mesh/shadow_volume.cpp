@@ -40,29 +40,33 @@ bool sameBox(const WorldBox& a, const WorldBox& b) {
   return sameVector(a.low, b.low) && sameVector(a.high, b.high);
 }
 
+float axisOf(const Vec4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
 // How far along the unit direction d every point of the given ones must go
-// to leave the box, with a margin; 0 when no finite length does. The exit
-// distance along one axis is affine in the point, so its largest value over
-// the points bounds it over every face between them, and the volume's far
-// end, the faces moved by that length, lies wholly outside the box.
-float lengthPastBox(const std::vector<Vec4>& points, const Vec4& d, const WorldBox& box) {
-  if (box.empty() || points.empty()) return 0;
+// to leave the box, with a margin, and the axis whose exit plane that
+// length passes; length 0 when no finite length does. The exit distance
+// along one axis is affine in the point, so its largest value over the
+// points bounds it over every face between them, and the volume's far end,
+// the faces moved by that length, lies wholly beyond that plane.
+struct PastBox {
+  float length = 0;
+  int axis = 0;
+};
+
+PastBox lengthPastBox(const std::vector<Vec4>& points, const Vec4& d, const WorldBox& box) {
+  if (box.empty() || points.empty()) return {};
   const Vec4 size = box.high - box.low;
   const float margin = 0.01f * length(Vec4{size.x, size.y, size.z, 0}) + 1e-3f;
-  const float exitPlane[3] = {d.x > 0 ? box.high.x + margin : box.low.x - margin,
-                              d.y > 0 ? box.high.y + margin : box.low.y - margin,
-                              d.z > 0 ? box.high.z + margin : box.low.z - margin};
-  const float step[3] = {d.x, d.y, d.z};
-  float shortest = 3.4e38f;
+  PastBox shortest{3.4e38f, 0};
   for (int axis = 0; axis < 3; ++axis) {
+    const float step = axisOf(d, axis);
+    const float exitPlane = step > 0 ? axisOf(box.high, axis) + margin : axisOf(box.low, axis) - margin;
     float longest = 0;
-    for (const Vec4& p : points) {
-      const float at = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-      longest = std::max(longest, (exitPlane[axis] - at) / step[axis]);
-    }
-    shortest = std::min(shortest, longest);
+    for (const Vec4& p : points) longest = std::max(longest, (exitPlane - axisOf(p, axis)) / step);
+    if (longest < shortest.length) shortest = {longest, axis};
   }
-  return std::isfinite(shortest) && shortest > 0 && shortest < 1e30f ? shortest : 0;
+  if (!(std::isfinite(shortest.length) && shortest.length > 0 && shortest.length < 1e30f)) return {};
+  return shortest;
 }
 
 Vec4 point(const Vec4& p) { return {p.x, p.y, p.z, 1}; }
@@ -88,7 +92,8 @@ void ShadowVolume::clear() {
   farCaps_.clear();
   nearCaps_.clear();
   drawCount = capsStart = nearCapsStart = end = 0;
-  finite = closeFarEnd_ = false;
+  finite = infiniteParts_ = false;
+  farAxes_ = 0;
   box_ = {};
   uploaded_ = false;
 }
@@ -150,7 +155,6 @@ void ShadowVolume::build(KObject& mesh, const LightSource& light, const WorldBox
   if (!mesh.closed) return;
   const bool several = mesh.instances.size() > 1;
   finite = light.directional() && !scene.empty();
-  closeFarEnd_ = false;
   for (const Instance& instance : mesh.instances) {
     const Mat34 world = several ? Then(instance.matrix, mesh.transform.world) : mesh.transform.world;
     const Mat34 rotation = several ? rotationPart(world) : mesh.transform.worldRotation;
@@ -179,9 +183,11 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
   // A directional light's rays all go the same length, so the far end is
   // the lit faces moved along the rays; a light that cannot end its volume
   // past the scene extrudes to infinity.
-  const float past = finite ? lengthPastBox(worldPositions_, direction, scene) : 0;
+  const PastBox pastBox = finite ? lengthPastBox(worldPositions_, direction, scene) : PastBox{};
+  const float past = pastBox.length;
   if (past == 0) finite = false;
-  closeFarEnd_ = closeFarEnd_ || past > 0;
+  if (past > 0) farAxes_ |= 1u << pastBox.axis;
+  infiniteParts_ = infiniteParts_ || past == 0;
   // The volume's finite points: the mesh's, and a finite far end's.
   box_.grow(placed.low), box_.grow(placed.high);
   if (past > 0) box_.grow(placed.low + direction * past), box_.grow(placed.high + direction * past);
@@ -239,9 +245,27 @@ void ShadowVolume::chooseMode(const KObject& mesh, const Vec4& eye) {
   } else {
     zFail = eyeMayBeInside(mesh, mesh.transform.world, eye);
   }
-  // A far cap at infinity is a point for a directional light and closes
-  // nothing; a finite one closes the volume for counting in front.
-  drawCount = zFail ? end : closeFarEnd_ ? nearCapsStart : capsStart;
+  drawCount = zFail ? end : farCapCounts(eye) ? nearCapsStart : capsStart;
+}
+
+// Counting in front, a far cap at infinity closes nothing (a directional
+// light's is a point). A finite one lies beyond an exit plane of the
+// scene's box: a view ray to a receiver inside the box meets it only from
+// an eye beyond that plane. Rays that meet no receiver are left to the
+// darkening pass, which skips the pixels nothing was drawn into. A volume
+// with finite and infinite placements keeps its far caps.
+bool ShadowVolume::farCapCounts(const Vec4& eye) const {
+  if (farAxes_ == 0) return false;
+  if (infiniteParts_) return true;
+  const Vec4 d = travelDirection(lightPosition);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!(farAxes_ & (1u << axis))) continue;
+    const float at = axisOf(eye, axis);
+    if (axisOf(d, axis) > 0 ? at >= axisOf(scene_.high, axis) : at <= axisOf(scene_.low, axis)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The volume of one placement lies beyond the point of its bounding sphere

@@ -54,8 +54,8 @@ struct ShadowVolume {
   // an open mesh, or one beyond a local light's reach, gets an empty volume.
   void build(KObject& mesh, const LightSource& light, const WorldBox& scene = {});
   // z-fail (everything) when the eye may lie inside the volume, z-pass
-  // otherwise: the sides, and the far caps that close a finite volume.
-  // Sets drawCount.
+  // otherwise: the sides, and the far caps where a view ray may meet a
+  // finite volume's far end before a receiver. Sets drawCount.
   void chooseMode(const KObject& mesh, const Vec4& eye);
   // Adds the volume's window rectangle to reach; false when it has no
   // triangles or lies wholly outside the viewport.
@@ -69,12 +69,14 @@ struct ShadowVolume {
                      const LightSource& light, const Vec4& direction, const WorldBox& scene);
   void clear();
   bool eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye) const;
+  bool farCapCounts(const Vec4& eye) const;
 
   std::vector<Vec4> worldPositions_;  // scratch of one build
   std::vector<float> facing_;         // per face: <= 0 lit
   std::vector<Vec4> farCaps_, nearCaps_;  // of every instance, after all sides
   WorldBox scene_;                        // the scene's box the volume was built for
-  bool closeFarEnd_ = false;              // some placement ends past the box
+  uint32_t farAxes_ = 0;                  // bit per axis whose exit plane a placement passed
+  bool infiniteParts_ = false;            // some placement reaches to infinity
   WorldBox box_;                      // holds the volume's finite points
   GLBuffer buffer_;                   // the vertices as last uploaded
   bool uploaded_ = false;             // buffer_ holds this build's vertices

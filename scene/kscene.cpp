@@ -58,7 +58,7 @@ void shadowPass(const std::vector<KBaseObject*>& objects, const WorldBox& drawn,
   glDisable(GL_FOG);
   for (KBaseObject* object : casters) object->DrawShadowVolume(eye, &light, index);
   glPopAttrib();
-  darkenShadow(light.shadowOpacity);
+  darkenShadow(light.shadowOpacity, light.directional());
   glDisable(GL_SCISSOR_TEST);
 }
 

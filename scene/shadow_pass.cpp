@@ -90,16 +90,23 @@ WorldBox drawnBox(const std::vector<KBaseObject*>& objects) {
   return box;
 }
 
-void darkenShadow(float opacity) {
+void darkenShadow(float opacity, bool skipEmptyPixels) {
   KMaterial shade;
   shade.state.blendMode = 6;
   shade.diffuse = {0, 0, 0, opacity};
   shade.lightMode = 0;
-  shade.state.depthTest = false;
+  shade.state.depthTest = skipEmptyPixels;
   shade.state.depthWrite = false;
   shade.apply(0);
   beginShadowStencil(false, false);
+  if (skipEmptyPixels) {
+    // The quad lies on the far plane and passes only where something
+    // nearer was drawn: pixels left at the cleared depth stay as they are.
+    glDepthFunc(GL_GREATER);
+    glDepthRange(1, 1);
+  }
   drawViewportQuad(false);
+  if (skipEmptyPixels) glDepthRange(0, 1);
   endShadowStencil(false);
   shade.restore();
 }

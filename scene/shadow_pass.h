@@ -29,7 +29,10 @@ bool narrowToVolumes(const ShadowReach& reach, PixelRect& rect);
 // tell where it draws.
 WorldBox drawnBox(const std::vector<KBaseObject*>& objects);
 
-// Darkens every pixel whose stencil count is not zero.
-void darkenShadow(float opacity);
+// Darkens every pixel whose stencil count is not zero; with skipEmptyPixels
+// only those something was drawn into (a directional light's volumes throw
+// no shadow on the empty background, and a finite volume counting in front
+// may leave a count there).
+void darkenShadow(float opacity, bool skipEmptyPixels);
 
 }  // namespace quib

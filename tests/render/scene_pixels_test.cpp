@@ -1,5 +1,7 @@
 // Scenes as the player draws them: fog, the draw order of z-indices and
 // stencil shadows seen from outside and from inside the shadow volume.
+#include <cstdlib>
+
 #include "render_harness.h"
 
 namespace quib::test {
@@ -130,6 +132,33 @@ TEST_F(ShadowPixels, CameraInsideTheVolumeSeesTheSameShadow) {
     EXPECT_TRUE(near(pixel(image, p.x, p.y), {127, 127, 127}, 2))
         << p.x << "," << p.y << ": " << describe(pixel(image, p.x, p.y));
   }
+}
+
+TEST_F(ShadowPixels, ShadowPastTheGroundsEdgeLeavesTheBackgroundAlone) {
+  // A ground of 6 × 6: the shadow (x -5..-1) falls off it at x -3, and past
+  // that edge the view goes through the volume to the empty background.
+  writeFile("ground.obj", quadObj(-3, -3, 3, 3, 0));
+  constexpr int kSize = 128;
+  // The top camera's view over a blue background, where darkening shows.
+  const std::string camera = "\"Position\": [0, 0, 10], \"Rotation\": [0, -90, 0], \"Color\": \"#FF6090C0\"";
+  const RgbaImage image = render(document(sun(128), camera), kSize, kSize);
+  ASSERT_FALSE(image.pixels.empty());
+  const ScreenPoint onGround = topView(-2.5f, 0, 0, kSize);
+  EXPECT_TRUE(near(pixel(image, onGround.x, onGround.y), {127, 127, 127}, 2))
+      << describe(pixel(image, onGround.x, onGround.y));
+  // Every pixel off the ground (a pixel of margin) shows the background.
+  const ScreenPoint corner = topView(3, 3, 0, kSize);
+  const int edge = corner.x - kSize / 2 + 1;
+  const Rgb background = pixel(image, 0, 0);
+  EXPECT_TRUE(near(background, {0x60, 0x90, 0xC0}, 1)) << describe(background);
+  int darkened = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      if (std::abs(x - kSize / 2) <= edge && std::abs(y - kSize / 2) <= edge) continue;
+      darkened += !near(pixel(image, x, y), background, 0);
+    }
+  }
+  EXPECT_EQ(darkened, 0) << "background " << describe(background);
 }
 
 TEST_F(ShadowPixels, FaintLightsCastNoShadow) {

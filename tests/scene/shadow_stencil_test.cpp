@@ -182,8 +182,10 @@ TEST_F(ShadowStencil, SilhouetteVolumeCountsAsEveryLitFacesPrismFromInside) {
 }
 
 // A directional light's volume ended just past the box of everything drawn
-// counts as the one reaching to infinity: nothing beyond the box receives
-// a shadow, and its far cap closes it where the view sees past the ground.
+// counts as the one reaching to infinity on every receiver: nothing beyond
+// the box receives a shadow. (Where the view sees past the ground's edge to
+// the empty background the counts may differ; the darkening pass leaves
+// those pixels alone.)
 struct FiniteCase {
   const char* name;
   Vec4 towardsLight, eye, target;
@@ -206,6 +208,15 @@ class FiniteVolume : public ShadowStencil, public ::testing::WithParamInterface<
     EXPECT_EQ((*caster.shadowVolumes)[0].zFail, c.zFail);
     caster.DrawShadowVolume(c.eye, &light, 0);
     return stencil();
+  }
+
+  // For each pixel: did a receiver draw into it?
+  static std::vector<bool> drawnInto() {
+    std::vector<float> depth(static_cast<size_t>(kSize) * kSize);
+    glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::vector<bool> drawn(depth.size());
+    for (size_t i = 0; i < depth.size(); ++i) drawn[i] = depth[i] < 1.0f;
+    return drawn;
   }
 };
 
@@ -234,12 +245,18 @@ TEST_P(FiniteVolume, CountsAsTheVolumeToInfinity) {
       ASSERT_TRUE(outside) << "far cap point " << i << " lies in the scene's box";
     }
   }
-  int shadowed = 0, differing = 0;
+  const std::vector<bool> drawn = drawnInto();
+  int shadowed = 0, differing = 0, empty = 0;
   for (size_t i = 0; i < infinite.size(); ++i) {
+    if (!drawn[i]) {
+      ++empty;
+      continue;
+    }
     shadowed += infinite[i] != 0;
     differing += (infinite[i] != 0) != (ended[i] != 0);
   }
   EXPECT_GT(shadowed, kSize * kSize / 200);  // the check sees a real shadow
+  if (c.ground < 10) EXPECT_GT(empty, kSize * kSize / 10);  // and the view past the ground
   EXPECT_LE(differing, 2) << "of " << shadowed;  // a pixel on an edge, where the sides split apart
 }
 

@@ -133,17 +133,28 @@ TEST(ShadowVolume, TheScenesBoxHoldsEveryCloneAndNeedsEveryObjectToTellItsOwn) {
   EXPECT_TRUE(drawnBox({clones.get(), &untold}).empty());
 }
 
-TEST(ShadowVolume, FiniteVolumesCloseTheirFarEndWhenCountingInFront) {
+TEST(ShadowVolume, FiniteVolumesDrawTheirFarCapInFrontOnlyForAnEyePastItsPlane) {
+  // Rays slanting down at 45°: the volume ends under the box's floor. An
+  // eye over the floor sees every receiver before that end; one under it
+  // (and off to the side, outside the volume) may see the end first.
   auto cube = unitCube();
-  ShadowVolume volume;
-  volume.build(*cube, directionalLight({0, 0, 1}), groundBox());
-  volume.chooseMode(*cube, {0, -10, 8, 1});
-  ASSERT_FALSE(volume.zFail);
-  EXPECT_EQ(volume.drawCount, volume.nearCapsStart);  // sides and far caps
-  EXPECT_GT(volume.nearCapsStart, volume.capsStart);
+  const KLight light = directionalLight({-1, 0, 1});
+  struct Eye {
+    Vec4 at;
+    bool farCaps;
+  };
+  for (const Eye& eye : {Eye{{0, -10, 8, 1}, false}, Eye{{-10, 0, -5, 1}, true}}) {
+    ShadowVolume volume;
+    volume.build(*cube, light, groundBox());
+    volume.chooseMode(*cube, eye.at);
+    ASSERT_FALSE(volume.zFail);
+    EXPECT_GT(volume.nearCapsStart, volume.capsStart);
+    EXPECT_EQ(volume.drawCount, eye.farCaps ? volume.nearCapsStart : volume.capsStart)
+        << eye.at.x << "," << eye.at.y << "," << eye.at.z;
+  }
   ShadowVolume infinite;
-  infinite.build(*cube, directionalLight({0, 0, 1}));
-  infinite.chooseMode(*cube, {0, -10, 8, 1});
+  infinite.build(*cube, light);
+  infinite.chooseMode(*cube, {-10, 0, -5, 1});
   EXPECT_EQ(infinite.drawCount, infinite.capsStart);  // a far cap at infinity closes nothing
 }
 
