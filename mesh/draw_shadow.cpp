@@ -1,10 +1,29 @@
 // The mesh's side of the stencil shadows: its volume for one light, kept in
-// a vertex buffer between frames and drawn twice into the stencil buffer
-// (front faces counting up, back faces down).
+// a vertex buffer between frames and counted into the stencil buffer (front
+// faces up, back faces down; in one pass where the stencil is two-sided).
+#include <cmath>
+
 #include "mesh/kobject.h"
 #include "platform/gl.h"
 
 namespace quib {
+
+namespace {
+
+// The distance from the eye to the corners of a perspective projection's
+// near plane: the near distance n = P[14] / (P[10] - 1) (so with a far plane
+// at infinity too), and the half-extents n / P[0] and n / P[5]. Negative
+// for any other projection.
+float nearCornerDistance(const float p[16]) {
+  const bool perspective = p[3] == 0 && p[7] == 0 && p[11] == -1 && p[15] == 0 && p[0] != 0 &&
+                           p[5] != 0 && p[10] != 1;
+  if (!perspective) return -1;
+  const float n = p[14] / (p[10] - 1);
+  const float reach = n * std::sqrt(1 + 1 / (p[0] * p[0]) + 1 / (p[5] * p[5]));
+  return std::isfinite(reach) && n > 0 ? reach : -1;
+}
+
+}  // namespace
 
 ShadowView ShadowView::current() {
   ShadowView view;
@@ -21,6 +40,7 @@ ShadowView ShadowView::current() {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   for (int i = 0; i < 4; ++i) view.viewport[i] = viewport[i];
+  view.nearReach = nearCornerDistance(projection);
   return view;
 }
 
@@ -66,7 +86,7 @@ bool KObject::PrepareShadowVolume(const Vec4& eye, const LightSource* light, int
   }
   ShadowVolume& volume = (*shadowVolumes)[index];
   volume.build(*this, *light, view.scene);
-  volume.chooseMode(*this, eye);
+  volume.chooseMode(*this, eye, view.nearReach);
   return volume.reachOnScreen(view, reach);
 }
 

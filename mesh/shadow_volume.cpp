@@ -234,16 +234,17 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
   }
 }
 
-void ShadowVolume::chooseMode(const KObject& mesh, const Vec4& eye) {
+void ShadowVolume::chooseMode(const KObject& mesh, const Vec4& eye, float nearReach) {
   // Clones each throw a volume of their own: count behind the receivers
   // when the eye may be inside any of them.
   zFail = false;
   if (mesh.instances.size() > 1) {
     for (const Instance& instance : mesh.instances) {
-      zFail = zFail || eyeMayBeInside(mesh, Then(instance.matrix, mesh.transform.world), eye);
+      zFail = zFail ||
+              eyeMayBeInside(mesh, Then(instance.matrix, mesh.transform.world), eye, nearReach);
     }
   } else {
-    zFail = eyeMayBeInside(mesh, mesh.transform.world, eye);
+    zFail = eyeMayBeInside(mesh, mesh.transform.world, eye, nearReach);
   }
   drawCount = zFail ? end : farCapCounts(eye) ? nearCapsStart : capsStart;
 }
@@ -270,12 +271,23 @@ bool ShadowVolume::farCapCounts(const Vec4& eye) const {
 
 // The volume of one placement lies beyond the point of its bounding sphere
 // nearest the light; an eye before that point cannot be inside it.
-bool ShadowVolume::eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye) const {
+bool ShadowVolume::eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye,
+                                  float nearReach) const {
   const Vec4 centre = world.applyPoint(mesh.bounds.localCenter);
   const float radius = mesh.bounds.localRadius * largestScale(world);
   Vec4 away;  // from the light through the object
   if (lightPosition.w == 0.0f) {
     away = travelDirection(lightPosition);
+    // A directional light's volume also lies within the sphere's cylinder
+    // along the rays: an eye whose near plane stays outside that cylinder
+    // cannot see from inside it.
+    if (nearReach >= 0) {
+      const Vec4 fromCentre = eye - centre;
+      const float along = dot(away, fromCentre);
+      const Vec4 across = fromCentre - away * along;
+      const float reach = radius + nearReach;
+      return along > -reach && dot(across, across) < reach * reach;
+    }
   } else {
     const Vec4 fromLight = centre - lightPosition;
     if (radius >= length(fromLight)) return true;

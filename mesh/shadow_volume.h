@@ -24,6 +24,9 @@ class KObject;
 struct ShadowView {
   float clip[16]{};  // column-major
   int viewport[4]{};
+  // How far the near plane's corners lie from the eye; negative when the
+  // projection is not a perspective one.
+  float nearReach = -1;
   // The box of everything the scene draws; empty when some object cannot
   // tell where it draws.
   WorldBox scene;
@@ -56,7 +59,9 @@ struct ShadowVolume {
   // z-fail (everything) when the eye may lie inside the volume, z-pass
   // otherwise: the sides, and the far caps where a view ray may meet a
   // finite volume's far end before a receiver. Sets drawCount.
-  void chooseMode(const KObject& mesh, const Vec4& eye);
+  // nearReach (see ShadowView) lets a directional light's volume rule the
+  // eye out by its distance across the rays as well; negative: unknown.
+  void chooseMode(const KObject& mesh, const Vec4& eye, float nearReach = -1);
   // Adds the volume's window rectangle to reach; false when it has no
   // triangles or lies wholly outside the viewport.
   bool reachOnScreen(const ShadowView& view, ShadowReach& reach) const;
@@ -68,7 +73,8 @@ struct ShadowVolume {
   void buildInstance(const KObject& mesh, const Mat34& world, const Mat34& rotation,
                      const LightSource& light, const Vec4& direction, const WorldBox& scene);
   void clear();
-  bool eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye) const;
+  bool eyeMayBeInside(const KObject& mesh, const Mat34& world, const Vec4& eye,
+                      float nearReach) const;
   bool farCapCounts(const Vec4& eye) const;
 
   std::vector<Vec4> worldPositions_;  // scratch of one build

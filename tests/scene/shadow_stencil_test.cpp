@@ -181,6 +181,19 @@ TEST_F(ShadowStencil, SilhouetteVolumeCountsAsEveryLitFacesPrismFromInside) {
   compare(*ring, light, {-2, 0, 1.5f, 1}, {-2.5f, 0, 0, 1}, true);
 }
 
+TEST_F(ShadowStencil, TheViewKnowsHowFarItsNearPlaneReaches) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(90, 2, 0.5, 100);  // half-extents at 0.5: 1 across, 0.5 up
+  EXPECT_NEAR(ShadowView::current().nearReach, std::sqrt(0.25f + 1 + 0.25f), 1e-4);
+  setInfiniteFarPlane(0.5f);
+  EXPECT_NEAR(ShadowView::current().nearReach, std::sqrt(0.25f + 1 + 0.25f), 1e-4);
+  glLoadIdentity();
+  glOrtho(-1, 1, -1, 1, 0.5, 100);
+  EXPECT_LT(ShadowView::current().nearReach, 0);
+  glMatrixMode(GL_MODELVIEW);
+}
+
 // A directional light's volume ended just past the box of everything drawn
 // counts as the one reaching to infinity on every receiver: nothing beyond
 // the box receives a shadow. (Where the view sees past the ground's edge to

@@ -230,11 +230,13 @@ TEST(ShadowVolume, FacingIncludesEachInstancesRotation) {
 
 TEST(ShadowVolume, ZFailWhenTheEyeMayBeInsideTheVolume) {
   auto cube = test::withNormals(boxMesh({-1, -1, 2}, {1, 1, 4}));
+  // The box's bounding sphere: centre (0, 0, 3), radius √3.
   struct EyeCase {
     const char* what;
     KLight light;
     Vec4 eye;
     bool zFail;
+    float nearReach = -1;  // unknown: a half-space test alone
   };
   const EyeCase cases[] = {
       {"above, on the light's side", directionalLight({0, 0, 1}), {0, 0, 20, 1}, false},
@@ -243,11 +245,18 @@ TEST(ShadowVolume, ZFailWhenTheEyeMayBeInsideTheVolume) {
       {"local light behind the eye", localLight({0, 0, 10}), {0, 0, 8, 1}, false},
       {"local light inside the box", localLight({0, 0, 3}), {0, 0, 20, 1}, true},
       {"below, beyond the box from the light", localLight({0, 0, 10}), {0, 0, -5, 1}, true},
+      // With the near plane's reach known, a directional light's volume
+      // also rules out eyes off to the side of its cylinder.
+      {"far aside, near plane known", directionalLight({0, 0, 1}), {30, 0, 3, 1}, false, 0.1f},
+      {"under the box, near plane known", directionalLight({0, 0, 1}), {0, 0, 0.5f, 1}, true, 0.1f},
+      {"just outside the cylinder", directionalLight({0, 0, 1}), {1.8f, 0, 1, 1}, false, 0.05f},
+      {"its near plane reaching in", directionalLight({0, 0, 1}), {1.8f, 0, 1, 1}, true, 0.1f},
+      {"above, near plane known", directionalLight({0, 0, 1}), {0, 0, 20, 1}, false, 0.1f},
   };
   for (const EyeCase& c : cases) {
     ShadowVolume volume;
     volume.build(*cube, c.light);
-    volume.chooseMode(*cube, c.eye);
+    volume.chooseMode(*cube, c.eye, c.nearReach);
     EXPECT_EQ(volume.zFail, c.zFail) << c.what;
     EXPECT_EQ(volume.drawCount, c.zFail ? volume.end : volume.capsStart) << c.what;
   }
