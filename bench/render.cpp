@@ -24,6 +24,7 @@
 #include "platform/gl.h"
 #include "support/bench_support.h"
 #include "scene/klight.h"
+#include "scene/kcamera.h"
 #include "scene/kscene.h"
 
 namespace quib {
@@ -227,9 +228,9 @@ void BM_ShadowedClones720x480(benchmark::State& state) {
     }
     const auto start = std::chrono::steady_clock::now();
     glViewport(0, 0, 720, 480);
-    glClearColor(0.3f, 0.4f, 0.5f, 0);
+    clearScreen({0.3f, 0.4f, 0.5f, 0});  // as a camera clears: the scene owns the depth
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(55, 720.0 / 480.0, 0.5, 200);

@@ -36,8 +36,12 @@ float largestScale(const Mat34& m) {
 
 bool isZero(const Vec4& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
-bool sameBox(const WorldBox& a, const WorldBox& b) {
-  return sameVector(a.low, b.low) && sameVector(a.high, b.high);
+// A volume built to end past `built` still ends past `now` when `now` lies
+// inside it; one built to infinity serves only a scene that cannot tell.
+bool volumeStillFits(const WorldBox& built, const WorldBox& now) {
+  if (built.empty() || now.empty()) return built.empty() == now.empty();
+  return now.low.x >= built.low.x && now.low.y >= built.low.y && now.low.z >= built.low.z &&
+         now.high.x <= built.high.x && now.high.y <= built.high.y && now.high.z <= built.high.z;
 }
 
 float axisOf(const Vec4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
@@ -138,11 +142,11 @@ bool ShadowVolume::reachOnScreen(const ShadowView& view, ShadowReach& reach) con
 void ShadowVolume::build(KObject& mesh, const LightSource& light, const WorldBox& scene) {
   const bool sameLight = sameVector(lightPosition, light.position);
   lightPosition = light.position;
-  const bool sameScene = !light.directional() || sameBox(scene_, scene);
-  scene_ = scene;
+  const bool sameScene = !light.directional() || volumeStillFits(scene_, scene);
   if (!light.moved && !stale && sameLight && sameScene) return;
   stale = false;
   clear();
+  scene_ = scene;
   if (mesh.faces.empty() || mesh.vertices.empty()) return;
   Vec4 direction;
   if (light.directional()) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gpu/gpu_state.h"
 #include "material/render_state.h"
 #include "platform/gl.h"
 
@@ -86,6 +87,7 @@ void clearScreen(const std::array<float, 4>& colour) {
   glClearColor(colour[0], colour[1], colour[2], 1.0f);
   setWriteMask(kWriteColour | kWriteDepth);  // a clear honours the write masks
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gpuState().depthCleared = true;
 }
 
 }  // namespace quib

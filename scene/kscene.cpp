@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "gpu/gpu_state.h"
 #include "material/render_state.h"
 #include "mesh/draw_frustum.h"
 #include "mesh/object_list.h"
@@ -105,6 +106,8 @@ void KScene::applyFog() const {
 }
 
 void KScene::render() {
+  const bool ownDepth = gpuState().depthCleared;
+  gpuState().depthCleared = false;
   ViewFrustum frustum;
   frustum.build();
   float modelview[16];
@@ -122,7 +125,11 @@ void KScene::render() {
   } else {
     for (int i = 0; i < static_cast<int>(used.size()); ++i) used[i]->enable(i);
     const bool drew = drawAll(objects, frustum, kPassReceivers);
+    // Volumes may end past the box of what this scene draws only when the
+    // depth buffer holds nothing else: depth left by an earlier scene can
+    // lie outside that box and still receive these shadows.
     std::optional<WorldBox> drawn;  // measured for the first shadowed light
+    if (!ownDepth) drawn = WorldBox{};
     for (int i = 0; i < static_cast<int>(used.size()); ++i) {
       KLight& light = *used[i];
       if (drew && light.shadowOpacity > 0.01f) {

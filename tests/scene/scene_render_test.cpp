@@ -4,6 +4,7 @@
 
 #include "engine/context.h"
 #include "mesh/object_list.h"
+#include "scene/kcamera.h"
 #include "scene/klight.h"
 #include "scene/kscene.h"
 #include "scene/light_table.h"
@@ -98,6 +99,28 @@ TEST_F(SceneRender, NoShadowPassWhenNothingReceivedLight) {
   scene.lights = {&dark};
   scene.render();
   EXPECT_TRUE(calls.shadows.empty());
+}
+
+TEST_F(SceneRender, VolumesEndPastTheSceneOnlyWhenItHasTheDepthBufferToItself) {
+  // A cube ahead of the eye (looking down -z) under a directional light.
+  auto cube = test::unitCube();
+  cube->SetTransform({0, 0, -6, 0}, {}, {1, 1, 1, 0}, {}, nullptr);
+  KObject* caster = cube.get();
+  list.append(std::move(cube));
+  KLight sun = test::directionalLight({0.3f, 1, 0.2f});
+  sun.shadowOpacity = 0.5f;
+  scene.lights = {&sun};
+  clearScreen({0, 0, 0, 1});
+  scene.render();
+  ASSERT_TRUE(caster->shadowVolumes);
+  EXPECT_TRUE((*caster->shadowVolumes)[0].finite);
+  // Drawn again over the depth the first left: what lies there need not
+  // be inside this scene's box.
+  scene.render();
+  EXPECT_FALSE((*caster->shadowVolumes)[0].finite);
+  clearScreen({0, 0, 0, 1});
+  scene.render();
+  EXPECT_TRUE((*caster->shadowVolumes)[0].finite);
 }
 
 TEST_F(SceneRender, LightsPastTheEighthAreLeftOutEverywhere) {

@@ -203,11 +203,20 @@ TEST(ShadowVolume, RebuildsOnlyWhenTheLightTheMeshOrTheScenesBoxChanged) {
   EXPECT_FALSE(volume.vertices.empty());
   volume.vertices.clear();
   light.moved = false;
-  volume.build(*cube, light, groundBox());  // the scene's box changed
+  volume.build(*cube, light, groundBox());  // the scene can now tell its box
   EXPECT_FALSE(volume.vertices.empty());
   volume.vertices.clear();
-  volume.build(*cube, light, groundBox());
+  WorldBox smaller = groundBox();
+  smaller.high.z = 2;
+  volume.build(*cube, light, smaller);  // the volume still ends past it
   EXPECT_TRUE(volume.vertices.empty());
+  WorldBox deeper = groundBox();
+  deeper.low.z = -5;
+  volume.build(*cube, light, deeper);  // it would end inside this one
+  EXPECT_FALSE(volume.vertices.empty());
+  volume.vertices.clear();
+  volume.build(*cube, light, WorldBox{});  // the scene cannot tell any more
+  EXPECT_FALSE(volume.vertices.empty());
 }
 
 TEST(ShadowVolume, FacingIncludesEachInstancesRotation) {
