@@ -60,7 +60,7 @@ struct PastBox {
 PastBox lengthPastBox(const std::vector<Vec4>& points, const Vec4& d, const WorldBox& box) {
   if (box.empty() || points.empty()) return {};
   const Vec4 size = box.high - box.low;
-  const float margin = 0.01f * length(Vec4{size.x, size.y, size.z, 0}) + 1e-3f;
+  const float margin = 0.001f * length(Vec4{size.x, size.y, size.z, 0}) + 1e-3f;
   PastBox shortest{3.4e38f, 0};
   for (int axis = 0; axis < 3; ++axis) {
     const float step = axisOf(d, axis);

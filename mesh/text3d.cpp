@@ -220,13 +220,13 @@ void K3DTextObject::UpdateBounds() {
 }
 
 // The box counts advances, not ink: a glyph that overhangs its advance (an
-// italic, a swash) stays within one size of it.
+// italic, a swash) stays within one size of it across the line.
 bool K3DTextObject::GrowDrawnBox(WorldBox& box) {
   if (!visible || text.empty() || !font) return true;
   UpdateBounds();
   const float margin = std::abs(size);
   if (!std::isfinite(margin)) return false;
-  const Vec4 grow{margin, margin, margin, 0};
+  const Vec4 grow{margin, margin, 0, 0};  // the depth is exact: front at z, back at z - extrusion
   box.growByBox(bounds.localMin - grow, bounds.localMax + grow, transform.world);
   return true;
 }

@@ -92,14 +92,17 @@ TEST(ShadowVolume, DirectionalVolumesEndJustPastTheScenesBox) {
   ASSERT_GT(volume.end, 0);
   // Straight down: the far points lie under the box's floor, each straight
   // below its own corner. Every point goes the same length, the one the top
-  // corners need to pass the floor by a margin (1% of the box's diagonal),
-  // so the bottom corners end one side of the cube lower.
+  // corners need to pass the floor by a small margin (a thousandth of the
+  // box's diagonal, 0.06 here), so the bottom corners end one side of the
+  // cube lower.
   for (int i = 0; i < volume.end; ++i) {
     const Vec4& v = volume.vertices[i];
     ASSERT_EQ(v.w, 1.0f);
     if (v.z < -0.5f) {
-      EXPECT_LT(v.z, scene.low.z);
-      EXPECT_GT(v.z, scene.low.z - 1.0f - 0.6f);
+      const float under = scene.low.z - v.z;
+      const float margin = under >= 1 ? under - 1 : under;
+      EXPECT_GT(margin, 0.0f);
+      EXPECT_LT(margin, 0.1f);
       EXPECT_EQ(std::fabs(v.x), 0.5f);
     }
   }
