@@ -2,6 +2,8 @@
 // draws as it scrolls and highlights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gpu/ktexture.h"
 #include "material/kmaterial.h"
 #include "mesh/list_object.h"
@@ -89,6 +91,37 @@ TEST_F(TextObjects, AlignmentMovesTheBoundsAndTextWithoutAFontKeepsTheUnitBox) {
   const float w = textWidth(*right.font, "ab", 2) * 2;
   EXPECT_NEAR(right.bounds.localMax.x, -right.font->metrics('M').originX * 2, 1e-5);
   EXPECT_NEAR(right.bounds.localMax.x - right.bounds.localMin.x, w, 1e-5);
+}
+
+TEST_F(TextObjects, TheDrawnBoxHoldsEveryGlyphAndIsExactInDepth) {
+  // Italic overhangs and descenders stray outside the advances the bounds
+  // count; the box pads them across the line, and the shadows that end
+  // past it need its depth exact.
+  K3DTextObject t("Arial", false, true, 0.01f, 0.5f);
+  t.setText("fjW\nAy,");
+  t.setSize(2);
+  t.SetTransform({1, 2, 3, 0}, {}, {1, 1, 1, 0}, {}, nullptr);
+  WorldBox box;
+  ASSERT_TRUE(t.GrowDrawnBox(box));
+  const float at[3] = {t.position.x, t.position.y, t.position.z};
+  const IndexedTriangles mesh =
+      textTriangles(t.font.get(), t.text.c_str(), at, t.size, t.tracking, t.leading, t.alignment);
+  ASSERT_FALSE(mesh.vertices.empty());
+  float lowZ = 1e9f, highZ = -1e9f;
+  for (const GlyphVertex& v : mesh.vertices) {
+    const Vec4 p = t.transform.world.applyPoint({v.x, v.y, v.z, 1});
+    EXPECT_GE(p.x, box.low.x);
+    EXPECT_LE(p.x, box.high.x);
+    EXPECT_GE(p.y, box.low.y);
+    EXPECT_LE(p.y, box.high.y);
+    lowZ = std::min(lowZ, p.z), highZ = std::max(highZ, p.z);
+  }
+  EXPECT_NEAR(box.low.z, lowZ, 1e-4);
+  EXPECT_NEAR(box.high.z, highZ, 1e-4);
+  t.visible = false;  // draws nothing, so grows nothing
+  WorldBox none;
+  EXPECT_TRUE(t.GrowDrawnBox(none));
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(TextObjects, CopiesShareTheFont) {
