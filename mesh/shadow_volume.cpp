@@ -46,28 +46,29 @@ bool volumeStillFits(const WorldBox& built, const WorldBox& now) {
 
 float axisOf(const Vec4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-// How far along the unit direction d every point of the given ones must go
-// to leave the box, with a margin, and the axis whose exit plane that
-// length passes; length 0 when no finite length does. The exit distance
-// along one axis is affine in the point, so its largest value over the
-// points bounds it over every face between them, and the volume's far end,
-// the faces moved by that length, lies wholly beyond that plane.
+// Where rays along the unit direction d from the given points leave the
+// box: the exit plane (a margin past one of the box's faces) whose farthest
+// point-to-plane distance along d is least, that axis, and that distance
+// (0 when no finite one exists). The distance to one plane is affine in the
+// point, so rays from every point of a face between the given ones reach
+// the plane where the rays from its corners do.
 struct PastBox {
   float length = 0;
   int axis = 0;
+  float plane = 0;  // the exit plane's coordinate on that axis
 };
 
 PastBox lengthPastBox(const std::vector<Vec4>& points, const Vec4& d, const WorldBox& box) {
   if (box.empty() || points.empty()) return {};
   const Vec4 size = box.high - box.low;
   const float margin = 0.001f * length(Vec4{size.x, size.y, size.z, 0}) + 1e-3f;
-  PastBox shortest{3.4e38f, 0};
+  PastBox shortest{3.4e38f, 0, 0};
   for (int axis = 0; axis < 3; ++axis) {
     const float step = axisOf(d, axis);
     const float exitPlane = step > 0 ? axisOf(box.high, axis) + margin : axisOf(box.low, axis) - margin;
     float longest = 0;
     for (const Vec4& p : points) longest = std::max(longest, (exitPlane - axisOf(p, axis)) / step);
-    if (longest < shortest.length) shortest = {longest, axis};
+    if (longest < shortest.length) shortest = {longest, axis, exitPlane};
   }
   if (!(std::isfinite(shortest.length) && shortest.length > 0 && shortest.length < 1e30f)) return {};
   return shortest;
@@ -184,21 +185,27 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
     worldPositions_[i] = point(world.applyPoint(mesh.vertices[i].position));
     placed.grow(worldPositions_[i]);
   }
-  // A directional light's rays all go the same length, so the far end is
-  // the lit faces moved along the rays; a light that cannot end its volume
-  // past the scene extrudes to infinity.
-  const PastBox pastBox = finite ? lengthPastBox(worldPositions_, direction, scene) : PastBox{};
-  const float past = pastBox.length;
-  if (past == 0) finite = false;
-  if (past > 0) farAxes_ |= 1u << pastBox.axis;
-  infiniteParts_ = infiniteParts_ || past == 0;
-  // The volume's finite points: the mesh's, and a finite far end's.
-  box_.grow(placed.low), box_.grow(placed.high);
-  if (past > 0) box_.grow(placed.low + direction * past), box_.grow(placed.high + direction * past);
+  // A directional light's ray from each point ends on the exit plane: the
+  // length is affine in the point, so the far end is the lit faces carried
+  // along the rays onto that plane, and every point of a receiver in the
+  // box that the infinite volume holds lies before it. A point already past
+  // the plane (outside the box) stays where it is. A light that cannot end
+  // its volume past the scene extrudes to infinity.
+  const PastBox past = finite ? lengthPastBox(worldPositions_, direction, scene) : PastBox{};
+  const bool ends = past.length > 0;
+  if (!ends) finite = false;
+  if (ends) farAxes_ |= 1u << past.axis;
+  infiniteParts_ = infiniteParts_ || !ends;
+  const float step = axisOf(direction, past.axis);
   auto extrude = [&](const Vec4& p) {
-    if (past > 0) return point(p + direction * past);
+    if (ends) return point(p + direction * std::max((past.plane - axisOf(p, past.axis)) / step, 0.0f));
     return directional ? direction : atInfinity(p - lightAt);
   };
+  // The volume's finite points: the mesh's, and a finite far end's.
+  box_.grow(placed.low), box_.grow(placed.high);
+  if (ends) {
+    for (const Vec4& p : worldPositions_) box_.grow(extrude(p));
+  }
 
   facing_.resize(mesh.faces.size());
   for (size_t f = 0; f < mesh.faces.size(); ++f) {

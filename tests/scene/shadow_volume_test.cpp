@@ -90,22 +90,23 @@ TEST(ShadowVolume, DirectionalVolumesEndJustPastTheScenesBox) {
   volume.build(*cube, directionalLight({0, 0, 1}), scene);
   ASSERT_TRUE(volume.finite);
   ASSERT_GT(volume.end, 0);
-  // Straight down: the far points lie under the box's floor, each straight
-  // below its own corner. Every point goes the same length, the one the top
-  // corners need to pass the floor by a small margin (a thousandth of the
-  // box's diagonal, 0.06 here), so the bottom corners end one side of the
-  // cube lower.
+  // Straight down: every far point lies on one plane just under the box's
+  // floor (a margin of a thousandth of the box's diagonal, 0.06 here),
+  // straight below its own corner.
+  float farZ = 0;
+  int far = 0;
   for (int i = 0; i < volume.end; ++i) {
     const Vec4& v = volume.vertices[i];
     ASSERT_EQ(v.w, 1.0f);
     if (v.z < -0.5f) {
-      const float under = scene.low.z - v.z;
-      const float margin = under >= 1 ? under - 1 : under;
-      EXPECT_GT(margin, 0.0f);
-      EXPECT_LT(margin, 0.1f);
+      if (far++ == 0) farZ = v.z;
+      EXPECT_FLOAT_EQ(v.z, farZ);
       EXPECT_EQ(std::fabs(v.x), 0.5f);
     }
   }
+  EXPECT_GT(far, 0);
+  EXPECT_GT(scene.low.z - farZ, 0.0f);
+  EXPECT_LT(scene.low.z - farZ, 0.1f);
   // A local light still reaches to infinity, and so does a light whose
   // scene cannot tell its box.
   ShadowVolume local, unboxed;
@@ -116,6 +117,30 @@ TEST(ShadowVolume, DirectionalVolumesEndJustPastTheScenesBox) {
     EXPECT_TRUE(std::any_of(v->vertices.begin(), v->vertices.begin() + v->end,
                             [](const Vec4& p) { return p.w == 0.0f; }));
   }
+}
+
+TEST(ShadowVolume, NoPointOfAFiniteVolumeMovesTowardsTheLight) {
+  // A box whose floor cuts the cube (an invisible caster adds nothing to
+  // it): the cube's lower corners are already past the exit plane.
+  auto cube = unitCube();
+  WorldBox cut;
+  cut.grow({-5, -5, 0, 1});
+  cut.grow({5, 5, 3, 1});
+  ShadowVolume volume;
+  volume.build(*cube, directionalLight({0, 0, 1}), cut);
+  ASSERT_TRUE(volume.finite);
+  // The lit side faces reach down to the lower corners, whose far points
+  // are the corners themselves; the upper ones go down onto the plane.
+  int stayed = 0, moved = 0;
+  for (int i = volume.capsStart; i < volume.nearCapsStart; ++i) {
+    const Vec4& v = volume.vertices[i];
+    ASSERT_EQ(v.w, 1.0f);
+    stayed += v.z == -0.5f;
+    moved += v.z < cut.low.z && v.z > -0.5f;
+  }
+  EXPECT_GT(stayed, 0);
+  EXPECT_GT(moved, 0);
+  EXPECT_EQ(stayed + moved, volume.nearCapsStart - volume.capsStart);
 }
 
 TEST(ShadowVolume, TheScenesBoxHoldsEveryCloneAndNeedsEveryObjectToTellItsOwn) {
