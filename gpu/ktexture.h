@@ -58,7 +58,9 @@ class KTexture : public OutputObject {
   // Takes the binding settings of source; image, size and sharing stay.
   void copySettingsFrom(const KTexture& source);
 
-  // Each upload creates a fresh GL texture; the one held before is let go.
+  // An upload creates a fresh GL texture and lets go of the one held
+  // before, unless that one is held by nothing else and has the same size,
+  // format and mipmapping: then its texels are rewritten in place.
   void upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool withMipmap,
                 bool withFiltering, const void* data, int32_t anisotropyLevel, bool withHdr);
   // Faces in the order +X, -X, +Y, -Y, +Z, -Z; float faces are clamped to
@@ -89,6 +91,7 @@ class KTexture : public OutputObject {
   void endRender();
 
  private:
+  bool canRewriteInPlace(const TextureImage::Shape& shape, const void* data, GLenum type) const;
   // The fields every upload records about the image it sends.
   void recordUpload(GLenum newTarget, int32_t w, int32_t h, GLenum type, bool withMipmap,
                     bool withFiltering, int32_t anisotropyLevel, bool withHdr);

@@ -2,6 +2,7 @@
 // feeds it. Sharing KTextures hold one TextureImage through a shared_ptr, so
 // the GL name is deleted exactly once, by whoever lets go of it last.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/memory_budget.h"
@@ -32,6 +33,16 @@ class TextureImage {
 
   std::unique_ptr<TextureVideo> video;
   BudgetHold storage;  // the texel bytes of an owned name, from the budget
+
+  // What a 2D upload stored in an owned name (width 0: nothing known): the
+  // next upload of the same shape may rewrite it in place.
+  struct Shape {
+    int32_t width = 0, height = 0;
+    GLenum format = 0;
+    bool mipmap = false;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape uploaded;
 
  private:
   TextureImage(GLuint name, bool owned, std::shared_ptr<const void> keeper)

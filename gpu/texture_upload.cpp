@@ -75,19 +75,27 @@ const uint8_t* imageAsBytesBottomUp(const void* data, int32_t w, int32_t h, GLen
   return out;
 }
 
+// In place, the image's storage is kept and only its texels are written.
 void sendWholeImage(GLenum imageTarget, int32_t w, int32_t h, const uint8_t* bytes,
-                    const UploadSettings& s) {
+                    const UploadSettings& s, bool inPlace) {
   const GLint internal = static_cast<GLint>(internalFormatFor(s.format));
+  auto send = [&] {
+    if (inPlace) {
+      glTexSubImage2D(imageTarget, 0, 0, 0, w, h, s.format, GL_UNSIGNED_BYTE, bytes);
+    } else {
+      glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
+    }
+  };
   // Rows are packed; the unpack alignment matters only where a row's bytes
   // are not a multiple of it (never of 4-component rows).
   if (rowBytes(s.format, GL_UNSIGNED_BYTE, w) % 8 == 0) {
-    glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
+    send();
     return;
   }
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(imageTarget, 0, internal, w, h, 0, s.format, GL_UNSIGNED_BYTE, bytes);
+  send();
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
@@ -109,7 +117,7 @@ void sendRows(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const voi
 // One 2D image or one cube face. The first row in memory (a bitmap's top)
 // ends at the top of the texture image.
 void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const void* data,
-                 const UploadSettings& s) {
+                 const UploadSettings& s, bool inPlace = false) {
   setSampling(target, s);
   // Generation stays off until the image is complete (a cube map keeps it on
   // from its previous face).
@@ -121,7 +129,7 @@ void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const 
   std::unique_ptr<uint8_t[]> large;
   const uint8_t* bytes = imageAsBytesBottomUp(data, w, h, s.format, s.type, large);
   if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
-  sendWholeImage(imageTarget, w, h, bytes, s);
+  sendWholeImage(imageTarget, w, h, bytes, s, inPlace);
 }
 
 // GL clamps float data when it stores 8-bit texels; cube faces are clamped
@@ -166,16 +174,35 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
                         bool withHdr) {
   gpuState().queryLimits();
   if (!uploadAcceptable(w, h, format, type, "texture upload")) return;
-  BudgetHold storage;
-  if (!storage.hold(storedBytes(format, w, h, withMipmap, 1), "Texture upload")) return;
   const float deviceMax = gpuState().maxAnisotropy;
   UploadSettings s{format, type, withMipmap, withFiltering,
                    anisotropyForGL(anisotropyAmountForLevel(anisotropyLevel, deviceMax), deviceMax)};
+  const TextureImage::Shape shape{w, h, format, withMipmap};
+  if (canRewriteInPlace(shape, data, type)) {
+    recordUpload(GL_TEXTURE_2D, w, h, type, withMipmap, withFiltering, anisotropyLevel, withHdr);
+    glBindTexture(GL_TEXTURE_2D, image->name());
+    uploadImage(GL_TEXTURE_2D, GL_TEXTURE_2D, w, h, data, s, true);
+    return;
+  }
+  BudgetHold storage;
+  if (!storage.hold(storedBytes(format, w, h, withMipmap, 1), "Texture upload")) return;
   recordUpload(GL_TEXTURE_2D, w, h, type, withMipmap, withFiltering, anisotropyLevel, withHdr);
   GLuint name = newTextureName(GL_TEXTURE_2D);
   uploadImage(GL_TEXTURE_2D, GL_TEXTURE_2D, w, h, data, s);
   image = TextureImage::owning(name);  // the previous image is let go
   image->storage = std::move(storage);
+  image->uploaded = shape;
+}
+
+// An image nothing else holds, stored by an upload of the same shape, is
+// rewritten rather than replaced: new storage would be fresh pages for the
+// driver to fault in at every upload of an animated texture. Its holds on
+// the budget stay as they are.
+bool KTexture::canRewriteInPlace(const TextureImage::Shape& shape, const void* data,
+                                 GLenum type) const {
+  return data != nullptr && (type == GL_FLOAT || type == GL_UNSIGNED_BYTE) && !isRenderTarget &&
+         image && image.use_count() == 1 && image->ownsName() && !image->video &&
+         target == GL_TEXTURE_2D && image->uploaded == shape;
 }
 
 void KTexture::uploadCube(int32_t side, GLenum format, GLenum type, bool withMipmap,

@@ -169,15 +169,53 @@ TEST_F(Upload, RefusesSizesAndFormatsItCannotTake) {
   EXPECT_EQ(logs.lines.size(), 3u);
 }
 
-TEST_F(Upload, ASecondUploadLetsGoOfTheFirstTexture) {
+TEST_F(Upload, ASecondUploadOfAnotherShapeLetsGoOfTheFirstTexture) {
   auto bitmap = test::solidBitmap(4, {1, 1, 1, 1});
-  KTexture t;
-  t.upload2D(4, 4, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
-  const GLuint first = t.glName();
-  t.upload2D(4, 4, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
-  EXPECT_NE(t.glName(), first);
-  EXPECT_FALSE(glIsTexture(first));
-  EXPECT_TRUE(glIsTexture(t.glName()));
+  struct Second {
+    const char* what;
+    int side;
+    GLenum format;
+    bool mipmap;
+  };
+  for (const Second& second : {Second{"another size", 2, GL_RGBA, false},
+                               Second{"another format", 4, GL_RGB, false},
+                               Second{"mipmapped", 4, GL_RGBA, true}}) {
+    KTexture t;
+    t.upload2D(4, 4, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
+    const GLuint first = t.glName();
+    t.upload2D(second.side, second.side, second.format, GL_FLOAT, second.mipmap, true,
+               bitmap->pixels, 0, false);
+    EXPECT_NE(t.glName(), first) << second.what;
+    EXPECT_FALSE(glIsTexture(first)) << second.what;
+    EXPECT_TRUE(glIsTexture(t.glName())) << second.what;
+  }
+}
+
+TEST_F(Upload, ASecondUploadOfTheSameShapeRewritesTheTextureInPlace) {
+  auto red = test::solidBitmap(8, {1, 0, 0, 1});
+  auto blue = test::solidBitmap(8, {0, 0, 1, 1});
+  for (bool mipmap : {false, true}) {
+    KTexture t;
+    t.upload2D(8, 8, GL_RGBA, GL_FLOAT, mipmap, true, red->pixels, 0, false);
+    const GLuint name = t.glName();
+    t.upload2D(8, 8, GL_RGBA, GL_FLOAT, mipmap, true, blue->pixels, 0, false);
+    EXPECT_EQ(t.glName(), name);
+    EXPECT_EQ(test::read2D(t).at(3, 3), (test::Texel{0, 0, 255, 255}));
+    // The levels follow the new image.
+    if (mipmap) EXPECT_EQ(test::read2D(t, 3).at(0, 0), (test::Texel{0, 0, 255, 255}));
+  }
+}
+
+TEST_F(Upload, ASharedTextureIsNeverRewritten) {
+  auto red = test::solidBitmap(4, {1, 0, 0, 1});
+  auto blue = test::solidBitmap(4, {0, 0, 1, 1});
+  KTexture t, other;
+  t.upload2D(4, 4, GL_RGBA, GL_FLOAT, false, true, red->pixels, 0, false);
+  other.shareFrom(t);
+  t.upload2D(4, 4, GL_RGBA, GL_FLOAT, false, true, blue->pixels, 0, false);
+  EXPECT_NE(t.glName(), other.glName());
+  EXPECT_EQ(test::read2D(other).at(1, 1), (test::Texel{255, 0, 0, 255}));
+  EXPECT_EQ(test::read2D(t).at(1, 1), (test::Texel{0, 0, 255, 255}));
 }
 
 }  // namespace
