@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "bitmap/image_decode.h"
 #include "gpu/texture_export.h"
+#include "support/temp_dir.h"
 #include "texture_test_support.h"
 
 namespace quib {
@@ -25,13 +25,11 @@ std::array<int, 4> pixelAt(const DecodedImage& image, int x, int y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
+// Each test writes into a folder of its own: tests run side by side.
 class Export : public test::TextureTest {
  protected:
-  void TearDown() override {
-    std::remove(path.c_str());
-    test::TextureTest::TearDown();
-  }
-  std::string path = ::testing::TempDir() + "gpu_export_test.png";
+  test::TempDir dir;
+  std::string path = dir.file("export.png");
 };
 
 TEST_F(Export, TwoDimensionalTextureIsWrittenTopRowFirst) {

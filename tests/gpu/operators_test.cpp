@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +7,7 @@
 #include "gpu/slots.h"
 #include "gpu/texture_operators.h"
 #include "platform/png_file.h"
+#include "support/temp_dir.h"
 #include "texture_test_support.h"
 
 namespace quib {
@@ -221,12 +221,12 @@ std::string pngBytes(int w, int h) {
   }
   image.pixels[0] = 255;
   image.pixels[2] = 0;
-  const std::string path = ::testing::TempDir() + "gpu_op_test.png";
+  // A folder of its own: tests running side by side must not share a file.
+  const test::TempDir dir;
+  const std::string path = dir.file("image.png");
   EXPECT_TRUE(writePNG(path, image));
   std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(path.c_str());
-  return bytes;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class GLTexturePNGOp : public test::TextureTest {
