@@ -16,6 +16,8 @@ struct GpuState {
   // The bytes of the last float upload, kept for the next one: a new block
   // would cost a page fault per 4 KB at every upload. Up to 16 MB.
   std::vector<uint8_t> uploadBytes;
+  // The block a float image is rewritten through, a few rows at a time.
+  std::vector<uint8_t> uploadBlock;
   // The depth buffer was cleared and no scene has drawn into it since: what
   // it will hold is the next scene's alone.
   bool depthCleared = false;

@@ -1,7 +1,11 @@
 // Uploads of bitmaps and decoded images into new GL textures.
 #include <cstddef>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -114,6 +118,67 @@ void sendRows(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const voi
   }
 }
 
+// A float image into the storage it already has, without mipmaps, in
+// blocks of rows that every thread claims in turn. The thread that holds the
+// GL context converts its blocks into a buffer small enough to stay in
+// cache and sends each at once; the others convert theirs into the kept
+// buffer, sent after. No block is converted in one pass and read back from
+// memory in another.
+void rewriteFloatRows(GLenum imageTarget, int32_t w, int32_t h, const float* src,
+                      const UploadSettings& s) {
+  const int64_t row = rowBytes(s.format, GL_UNSIGNED_BYTE, w);
+  constexpr int64_t kBlockBytes = 64 << 10;
+  const int64_t rowsPerBlock = std::max<int64_t>(1, kBlockBytes / row);
+  const int64_t blocks = (h + rowsPerBlock - 1) / rowsPerBlock;
+  std::vector<uint8_t>& scratch = gpuState().uploadBlock;
+  scratch.resize(static_cast<size_t>(std::min<int64_t>(rowsPerBlock, h) * row));
+  std::vector<uint8_t>& kept = gpuState().uploadBytes;
+  if (static_cast<int64_t>(kept.size()) < row * h) kept.resize(static_cast<size_t>(row * h));
+  uint8_t* out = kept.data();
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Memory rows first .. first + rows - 1 are texture rows h - first - rows
+  // .. h - first - 1, bottom row first.
+  auto send = [&](int64_t first, int64_t rows, const uint8_t* bottomUp) {
+    glTexSubImage2D(imageTarget, 0, 0, static_cast<GLint>(h - first - rows), w,
+                    static_cast<GLsizei>(rows), s.format, GL_UNSIGNED_BYTE, bottomUp);
+  };
+  auto convert = [&](int64_t first, int64_t rows, uint8_t* bottomUp) {
+    for (int64_t i = 0; i < rows; ++i)
+      floatsToUnorm8(src + row * (first + i), bottomUp + row * (rows - 1 - i), row);
+  };
+  const std::thread::id glThread = std::this_thread::get_id();
+  std::atomic<int64_t> nextBlock{0};
+  std::vector<char> leftInKept(static_cast<size_t>(blocks), 0);  // one writer per block
+  forBands(bandLimit(), 1, [&](int64_t, int64_t) {
+    const bool holdsContext = std::this_thread::get_id() == glThread;
+    for (int64_t b; (b = nextBlock.fetch_add(1)) < blocks;) {
+      const int64_t first = b * rowsPerBlock, rows = std::min(rowsPerBlock, h - first);
+      if (holdsContext) {
+        convert(first, rows, scratch.data());
+        send(first, rows, scratch.data());
+      } else {
+        convert(first, rows, out + row * (h - first - rows));
+        leftInKept[static_cast<size_t>(b)] = 1;
+      }
+    }
+  });
+  // The other threads' blocks, runs of neighbours in one call each.
+  for (int64_t b = 0; b < blocks;) {
+    if (!leftInKept[static_cast<size_t>(b)]) {
+      ++b;
+      continue;
+    }
+    int64_t last = b;
+    while (last + 1 < blocks && leftInKept[static_cast<size_t>(last + 1)]) ++last;
+    const int64_t first = b * rowsPerBlock, rows = std::min((last + 1) * rowsPerBlock, int64_t{h}) - first;
+    send(first, rows, out + row * (h - first - rows));
+    b = last + 1;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
 // One 2D image or one cube face. The first row in memory (a bitmap's top)
 // ends at the top of the texture image.
 void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const void* data,
@@ -124,6 +189,10 @@ void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const 
   if (s.mipmap) glTexParameteri(target, GL_GENERATE_MIPMAP, GL_FALSE);
   if (data == nullptr || (s.type != GL_FLOAT && s.type != GL_UNSIGNED_BYTE)) {
     sendRows(target, imageTarget, w, h, data, s);
+    return;
+  }
+  if (inPlace && s.type == GL_FLOAT && !s.mipmap) {
+    rewriteFloatRows(imageTarget, w, h, static_cast<const float*>(data), s);
     return;
   }
   std::unique_ptr<uint8_t[]> large;

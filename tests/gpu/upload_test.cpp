@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/work_pool.h"
 #include "gpu/texture_modes.h"
 #include "texture_test_support.h"
 
@@ -204,6 +205,30 @@ TEST_F(Upload, ASecondUploadOfTheSameShapeRewritesTheTextureInPlace) {
     // The levels follow the new image.
     if (mipmap) EXPECT_EQ(test::read2D(t, 3).at(0, 0), (test::Texel{0, 0, 255, 255}));
   }
+}
+
+TEST_F(Upload, ARewrittenFloatImageMatchesAFreshUploadWithAnyNumberOfBands) {
+  // Rows in blocks, some sent by the thread with the context and some by
+  // the others' buffer: every row must land where a fresh upload puts it.
+  constexpr int kSide = 512;
+  auto image = test::makeBitmap(kSide, [](int x, int y) -> Pixel {
+    return {static_cast<float>(y) / kSide, static_cast<float>(x) / kSide,
+            static_cast<float>((x * 7 + y * 13) % 300) / 256.0f - 0.1f, 1};
+  });
+  auto other = test::solidBitmap(kSide, {0.5f, 0.5f, 0.5f, 1});
+  KTexture fresh;
+  fresh.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, image->pixels, 0, false);
+  const test::TexImage expected = test::read2D(fresh);
+  for (int bands : {1, 2, 5}) {
+    setBandLimit(bands);
+    KTexture t;
+    t.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, other->pixels, 0, false);
+    const GLuint name = t.glName();
+    t.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, image->pixels, 0, false);
+    EXPECT_EQ(t.glName(), name);
+    EXPECT_TRUE(test::read2D(t).bytes == expected.bytes) << bands << " bands";
+  }
+  setBandLimit(0);
 }
 
 TEST_F(Upload, ASharedTextureIsNeverRewritten) {
