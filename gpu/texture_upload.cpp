@@ -122,8 +122,8 @@ void sendRows(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const voi
 // blocks of rows that every thread claims in turn. The thread that holds the
 // GL context converts its blocks into a buffer small enough to stay in
 // cache and sends each at once; the others convert theirs into the kept
-// buffer, sent after. No block is converted in one pass and read back from
-// memory in another.
+// buffer, which that thread sends between its own blocks. The image is not
+// converted in one pass and read back from memory in another.
 void rewriteFloatRows(GLenum imageTarget, int32_t w, int32_t h, const float* src,
                       const UploadSettings& s) {
   const int64_t row = rowBytes(s.format, GL_UNSIGNED_BYTE, w);
@@ -150,7 +150,21 @@ void rewriteFloatRows(GLenum imageTarget, int32_t w, int32_t h, const float* src
   };
   const std::thread::id glThread = std::this_thread::get_id();
   std::atomic<int64_t> nextBlock{0};
-  std::vector<char> leftInKept(static_cast<size_t>(blocks), 0);  // one writer per block
+  // Per block: converted into `kept` by another thread, and not yet sent.
+  const auto ready = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(blocks));
+  std::vector<bool> sent(static_cast<size_t>(blocks));  // the context's thread's record
+  int64_t firstOpen = 0;                                 // every block below it is sent
+  auto sendReady = [&] {
+    for (int64_t b = firstOpen; b < blocks; ++b) {
+      if (sent[static_cast<size_t>(b)] ||
+          !ready[static_cast<size_t>(b)].exchange(false, std::memory_order_acquire))
+        continue;
+      const int64_t first = b * rowsPerBlock, rows = std::min(rowsPerBlock, h - first);
+      send(first, rows, out + row * (h - first - rows));
+      sent[static_cast<size_t>(b)] = true;
+    }
+    while (firstOpen < blocks && sent[static_cast<size_t>(firstOpen)]) ++firstOpen;
+  };
   forBands(bandLimit(), 1, [&](int64_t, int64_t) {
     const bool holdsContext = std::this_thread::get_id() == glThread;
     for (int64_t b; (b = nextBlock.fetch_add(1)) < blocks;) {
@@ -158,24 +172,15 @@ void rewriteFloatRows(GLenum imageTarget, int32_t w, int32_t h, const float* src
       if (holdsContext) {
         convert(first, rows, scratch.data());
         send(first, rows, scratch.data());
+        sent[static_cast<size_t>(b)] = true;
+        sendReady();  // the others' blocks finished meanwhile
       } else {
         convert(first, rows, out + row * (h - first - rows));
-        leftInKept[static_cast<size_t>(b)] = 1;
+        ready[static_cast<size_t>(b)].store(true, std::memory_order_release);
       }
     }
   });
-  // The other threads' blocks, runs of neighbours in one call each.
-  for (int64_t b = 0; b < blocks;) {
-    if (!leftInKept[static_cast<size_t>(b)]) {
-      ++b;
-      continue;
-    }
-    int64_t last = b;
-    while (last + 1 < blocks && leftInKept[static_cast<size_t>(last + 1)]) ++last;
-    const int64_t first = b * rowsPerBlock, rows = std::min((last + 1) * rowsPerBlock, int64_t{h}) - first;
-    send(first, rows, out + row * (h - first - rows));
-    b = last + 1;
-  }
+  sendReady();  // what was left when the last block was claimed
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
