@@ -1,7 +1,8 @@
-// Uploads of bitmaps and decoded images into new GL textures.
-#include <cstddef>
+// Uploads of bitmaps and decoded images into GL textures: new ones, or the
+// same one rewritten in place when nothing else holds it.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <thread>

@@ -113,9 +113,9 @@ bool ShadowVolume::reachOnScreen(const ShadowView& view, ShadowReach& reach) con
   float minX = 3.4e38f, minY = 3.4e38f, maxX = -3.4e38f, maxY = -3.4e38f;
   const Vec4 direction = lightPosition.w == 0.0f ? travelDirection(lightPosition) : Vec4{};
   const Vec4 lightAt = point(lightPosition);
+  const Vec4& low = box_.low;
+  const Vec4& high = box_.high;
   for (int i = 0; i < 8; ++i) {
-    const Vec4& low = box_.low;
-    const Vec4& high = box_.high;
     const Vec4 corner{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z, 1};
     const Vec4 far = lightPosition.w == 0.0f ? direction : atInfinity(corner - lightAt);
     float x, y;
