@@ -51,6 +51,19 @@ void BM_Upload2DFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_Upload2DFloat)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The same into a texture of its own each time, as a bitmap's first upload.
+void BM_Upload2DFloatNewTexture(benchmark::State& state) {
+  setBandLimit(static_cast<int>(state.range(0)));
+  if (!bench::glContext(64, 64)) return state.SkipWithError("no GL context");
+  auto bitmap = testBitmap();
+  for (auto _ : state) {
+    KTexture texture;
+    texture.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
+    glFinish();
+  }
+}
+BENCHMARK(BM_Upload2DFloatNewTexture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void uploadReadyBytes(benchmark::State& state, bool mipmap) {
   if (!bench::glContext(64, 64)) return state.SkipWithError("no GL context");
   std::vector<uint8_t> bytes(static_cast<size_t>(kSide) * kSide * 4);

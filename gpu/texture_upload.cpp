@@ -48,25 +48,27 @@ void setSampling(GLenum target, const UploadSettings& s) {
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minificationFilter(s.mipmap, s.filtering));
 }
 
+// Room for an image's bytes: the kept buffer, or for a large image a block
+// of its own (in `large`) that is not kept after the upload.
+uint8_t* bytesFor(int64_t total, std::unique_ptr<uint8_t[]>& large) {
+  constexpr int64_t kKeptBytes = int64_t{16} << 20;
+  if (total > kKeptBytes) {
+    large.reset(new uint8_t[total]);
+    return large.get();
+  }
+  std::vector<uint8_t>& kept = gpuState().uploadBytes;
+  if (static_cast<int64_t>(kept.size()) < total) kept.resize(static_cast<size_t>(total));
+  return kept.data();
+}
+
 // Images are flipped here (float ones converted to bytes in the same
 // pass) and sent in one call: GL's own conversion of float rows is many
 // times slower, and a call per row costs more than the copy. The bytes are
-// the ones GL would store (clamped, rounded to nearest). Large images get a
-// block of their own (in `large`), the others the kept buffer.
+// the ones GL would store (clamped, rounded to nearest).
 const uint8_t* imageAsBytesBottomUp(const void* data, int32_t w, int32_t h, GLenum format,
                                     GLenum type, std::unique_ptr<uint8_t[]>& large) {
-  constexpr int64_t kKeptBytes = int64_t{16} << 20;
   const int64_t row = rowBytes(format, GL_UNSIGNED_BYTE, w);
-  const int64_t total = row * h;
-  uint8_t* out = nullptr;
-  if (total <= kKeptBytes) {
-    std::vector<uint8_t>& kept = gpuState().uploadBytes;
-    if (static_cast<int64_t>(kept.size()) < total) kept.resize(static_cast<size_t>(total));
-    out = kept.data();
-  } else {
-    large.reset(new uint8_t[total]);
-    out = large.get();
-  }
+  uint8_t* out = bytesFor(row * h, large);
   if (type == GL_FLOAT) {
     const auto* src = static_cast<const float*>(data);
     forRowBands(h, w, [=](int64_t begin, int64_t end) {
@@ -119,10 +121,10 @@ void sendRows(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const voi
   }
 }
 
-// A float image into the storage it already has, without mipmaps, in
+// A float image into storage it already has, without mipmaps, in
 // blocks of rows that every thread claims in turn. The thread that holds the
 // GL context converts its blocks into a buffer small enough to stay in
-// cache and sends each at once; the others convert theirs into the kept
+// cache and sends each at once; the others convert theirs into the upload
 // buffer, which that thread sends between its own blocks. The image is not
 // converted in one pass and read back from memory in another.
 void rewriteFloatRows(GLenum imageTarget, int32_t w, int32_t h, const float* src,
@@ -133,9 +135,8 @@ void rewriteFloatRows(GLenum imageTarget, int32_t w, int32_t h, const float* src
   const int64_t blocks = (h + rowsPerBlock - 1) / rowsPerBlock;
   std::vector<uint8_t>& scratch = gpuState().uploadBlock;
   scratch.resize(static_cast<size_t>(std::min<int64_t>(rowsPerBlock, h) * row));
-  std::vector<uint8_t>& kept = gpuState().uploadBytes;
-  if (static_cast<int64_t>(kept.size()) < row * h) kept.resize(static_cast<size_t>(row * h));
-  uint8_t* out = kept.data();
+  std::unique_ptr<uint8_t[]> large;
+  uint8_t* out = bytesFor(row * h, large);
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -197,7 +198,13 @@ void uploadImage(GLenum target, GLenum imageTarget, int32_t w, int32_t h, const 
     sendRows(target, imageTarget, w, h, data, s);
     return;
   }
-  if (inPlace && s.type == GL_FLOAT && !s.mipmap) {
+  if (s.type == GL_FLOAT && !s.mipmap) {
+    // New storage is made empty first, so that its pages are touched by
+    // the blocks as they go rather than by one copy of the whole image.
+    if (!inPlace) {
+      glTexImage2D(imageTarget, 0, static_cast<GLint>(internalFormatFor(s.format)), w, h, 0,
+                   s.format, GL_UNSIGNED_BYTE, nullptr);
+    }
     rewriteFloatRows(imageTarget, w, h, static_cast<const float*>(data), s);
     return;
   }

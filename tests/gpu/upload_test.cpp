@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/work_pool.h"
@@ -203,30 +204,50 @@ TEST_F(Upload, ASecondUploadOfTheSameShapeRewritesTheTextureInPlace) {
     EXPECT_EQ(t.glName(), name);
     EXPECT_EQ(test::read2D(t).at(3, 3), (test::Texel{0, 0, 255, 255}));
     // The levels follow the new image.
-    if (mipmap) EXPECT_EQ(test::read2D(t, 3).at(0, 0), (test::Texel{0, 0, 255, 255}));
+    if (mipmap) {
+      EXPECT_EQ(test::read2D(t, 3).at(0, 0), (test::Texel{0, 0, 255, 255}));
+    }
   }
 }
 
-TEST_F(Upload, ARewrittenFloatImageMatchesAFreshUploadWithAnyNumberOfBands) {
-  // Rows in blocks, some sent by the thread with the context and some by
-  // the others' buffer: every row must land where a fresh upload puts it.
+// GL's own upload of a float bitmap, its rows flipped: the reference for
+// where each of our rows lands.
+test::TexImage glsOwnUpload(const Bitmap& image) {
+  const int w = image.side, h = image.side;
+  std::vector<float> flipped(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(image.pixels + static_cast<size_t>(h - 1 - y) * w * 4, w * 4,
+                flipped.begin() + static_cast<ptrdiff_t>(y) * w * 4);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_FLOAT, flipped.data());
+  test::TexImage img = test::readTexImage(GL_TEXTURE_2D, GL_TEXTURE_2D, name);
+  glDeleteTextures(1, &name);
+  return img;
+}
+
+TEST_F(Upload, FloatImagesLandAsGLPutsThemWithAnyNumberOfBands) {
+  // Rows go in blocks, some sent by the thread with the context and some
+  // from the others' buffer, into new storage and into storage rewritten in
+  // place: every row must land where GL's own upload puts it.
   constexpr int kSide = 512;
   auto image = test::makeBitmap(kSide, [](int x, int y) -> Pixel {
     return {static_cast<float>(y) / kSide, static_cast<float>(x) / kSide,
             static_cast<float>((x * 7 + y * 13) % 300) / 256.0f - 0.1f, 1};
   });
   auto other = test::solidBitmap(kSide, {0.5f, 0.5f, 0.5f, 1});
-  KTexture fresh;
-  fresh.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, image->pixels, 0, false);
-  const test::TexImage expected = test::read2D(fresh);
+  const test::TexImage expected = glsOwnUpload(*image);
   for (int bands : {1, 2, 5}) {
     setBandLimit(bands);
     KTexture t;
+    t.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, image->pixels, 0, false);
+    EXPECT_TRUE(test::read2D(t).bytes == expected.bytes) << bands << " bands, new storage";
     t.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, other->pixels, 0, false);
     const GLuint name = t.glName();
     t.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, image->pixels, 0, false);
     EXPECT_EQ(t.glName(), name);
-    EXPECT_TRUE(test::read2D(t).bytes == expected.bytes) << bands << " bands";
+    EXPECT_TRUE(test::read2D(t).bytes == expected.bytes) << bands << " bands, in place";
   }
   setBandLimit(0);
 }
