@@ -42,9 +42,11 @@ BENCHMARK(BM_DrawParagraph)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 // Outline fonts and 3D text need a GL context: one hidden window for the
 // benchmarks below.
 #include <string>
+#include <vector>
 
 #include "mesh/text3d.h"
 #include "platform/gl.h"
+#include "platform/gl_buffer.h"
 #include "support/bench_support.h"
 #include "text/font3d.h"
 
@@ -77,6 +79,27 @@ BENCHMARK(BM_BuildOutlineFont)->Arg(0)->Arg(10)->Arg(20)->Unit(benchmark::kMilli
 // The third argument draws into a 1 x 1 viewport instead: what is left is
 // the vertex work, the rest of the full view's time is rasterisation.
 // Set LP_NUM_THREADS=0 to count the rasteriser's work in the CPU column.
+// 20 lines of 50 printable characters.
+std::string thousandCharacters() {
+  std::string lines;
+  for (int line = 0; line < 20; ++line) {
+    if (line > 0) lines += '\n';
+    for (int c = 0; c < 50; ++c) lines += static_cast<char>('!' + (line * 50 + c) % 94);
+  }
+  return lines;
+}
+
+// The view the text fills, depth tested; a 1 x 1 viewport when tiny.
+void viewTheText(bool tiny) {
+  glViewport(0, 0, tiny ? 1 : 720, tiny ? 1 : 480);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1, 31, -20, 2, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+}
+
 void BM_Draw1000CharacterText(benchmark::State& state) {
   if (!benchGL()) {
     state.SkipWithError("no GL window");
@@ -85,11 +108,7 @@ void BM_Draw1000CharacterText(benchmark::State& state) {
   const float t = static_cast<float>(state.range(0));
   const float extrusion = static_cast<float>(state.range(1)) / 10.0f;
   K3DTextObject text("Arial", false, false, 1.0f / (t * t + 0.01f), extrusion);
-  std::string lines;
-  for (int line = 0; line < 20; ++line) {
-    if (line > 0) lines += '\n';
-    for (int c = 0; c < 50; ++c) lines += static_cast<char>('!' + (line * 50 + c) % 94);
-  }
+  const std::string lines = thousandCharacters();
   text.setText(lines);
   text.setSize(1);
   size_t indices = 0, vertices = 0;
@@ -100,14 +119,7 @@ void BM_Draw1000CharacterText(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(indices / 3);
   state.counters["vertices"] = static_cast<double>(vertices);
-  const bool tiny = state.range(2) != 0;
-  glViewport(0, 0, tiny ? 1 : 720, tiny ? 1 : 480);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-1, 31, -20, 2, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_DEPTH_TEST);
+  viewTheText(state.range(2) != 0);
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     text.Render(nullptr, 0, 0, 0);
@@ -117,6 +129,57 @@ void BM_Draw1000CharacterText(benchmark::State& state) {
   text.font.reset();
   fontCache().reset();
 }
+BENCHMARK(BM_Draw1000CharacterText)
+    ->Args({0, 2, 0})
+    ->Args({10, 2, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 2, 1})
+    ->Args({0, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The renderer's own floor for the text above at the coarsest outlines:
+// only the triangles facing the view, from one buffer in one call, unlit,
+// unshaded, no material. The text's time less this one is what the object
+// adds; the rest is the rasteriser's cost per triangle.
+void BM_Draw1000CharacterFrontTrianglesBare(benchmark::State& state) {
+  if (!benchGL()) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  KFont3D font("Arial", false, false, 100.0f, 0.2f);
+  const float at[3] = {0, 0, 0};
+  const IndexedTriangles mesh = textTriangles(&font, thousandCharacters().c_str(), at, 1, 0, 0, 0);
+  std::vector<uint32_t> fronts;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    if (mesh.vertices[mesh.indices[i]].nz <= 0) continue;
+    fronts.insert(fronts.end(), &mesh.indices[i], &mesh.indices[i + 3]);
+  }
+  state.counters["triangles"] = static_cast<double>(fronts.size() / 3);
+  GLBuffer vertices, indices;
+  vertices.bind(GL_ARRAY_BUFFER_ARB);
+  glx().glBufferDataARB(GL_ARRAY_BUFFER_ARB,
+                        static_cast<GLsizeiptrARB>(mesh.vertices.size() * sizeof(GlyphVertex)),
+                        mesh.vertices.data(), GL_STATIC_DRAW_ARB);
+  indices.bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
+  glx().glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB,
+                        static_cast<GLsizeiptrARB>(fronts.size() * sizeof(uint32_t)),
+                        fronts.data(), GL_STATIC_DRAW_ARB);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, sizeof(GlyphVertex), nullptr);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  viewTheText(false);
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(fronts.size()), GL_UNSIGNED_INT, nullptr);
+    glFinish();
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glx().glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  glx().glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+}
+BENCHMARK(BM_Draw1000CharacterFrontTrianglesBare)->Unit(benchmark::kMillisecond);
+
 // What every frame of the one above pays besides the text.
 void BM_ClearAndFinish(benchmark::State& state) {
   if (!benchGL()) {
@@ -131,14 +194,6 @@ void BM_ClearAndFinish(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClearAndFinish)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_Draw1000CharacterText)
-    ->Args({0, 2, 0})
-    ->Args({10, 2, 0})
-    ->Args({0, 0, 0})
-    ->Args({0, 2, 1})
-    ->Args({0, 0, 1})
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quib
