@@ -7,7 +7,27 @@
 #include "bitmap/generators.h"
 #include "engine/work_pool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quib {
+namespace {
+
+constexpr int64_t kStreamedBytes = int64_t{32} << 20;
+
+// count pixels of one value from p (16-byte aligned, as bitmaps are).
+void streamPixels(float* p, const float value[4], int64_t count) {
+#if defined(__SSE2__)
+  const __m128 v = _mm_load_ps(value);
+  for (int64_t i = 0; i < count; ++i) _mm_stream_ps(p + 4 * i, v);
+  _mm_sfence();
+#else
+  for (int64_t i = 0; i < count; ++i) std::memcpy(p + 4 * i, value, 16);
+#endif
+}
+
+}  // namespace
 
 void executeFill(ExecutionContext& c) {
   Bitmap* out = beginGenerator(c, slots::Fill::kSize);
@@ -15,11 +35,17 @@ void executeFill(ExecutionContext& c) {
   const RGBA colour = colourSlot(c, slots::Fill::kColor);
   // The colour's alpha is not used: a filled bitmap is always opaque.
   alignas(16) const float value[4] = {colour.r, colour.g, colour.b, 1.0f};
-  // One 16-byte copy per pixel.
   float* pixels = out->pixels;
   const int64_t side = out->side;
+  // A bitmap far larger than the caches is written around them: its lines
+  // are not read in first only to be overwritten whole.
+  const bool streamed = side * side * sizeof value > kStreamedBytes;
   forRowBands(side, side, [&](int64_t begin, int64_t end) {
     float* p = pixels + begin * side * 4;
+    if (streamed) {
+      streamPixels(p, value, (end - begin) * side);
+      return;
+    }
     for (int64_t i = begin * side; i < end * side; ++i, p += 4) std::memcpy(p, value, sizeof value);
   });
 }

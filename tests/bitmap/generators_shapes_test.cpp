@@ -8,19 +8,26 @@ namespace {
 
 using namespace slots;
 
-TEST(Fill, IgnoresColourAlpha) {
-  for (uint32_t colour : {0x00FF8000u, 0xFFFF8000u, 0x7F102030u}) {
-    OperatorCall call;
-    call.set(Fill::kSize, 0).set(Fill::kColor, static_cast<int32_t>(colour));
-    Bitmap& b = call.run(executeFill);
-    ASSERT_EQ(b.side, 16);
-    const RGBA expected = decodeColour(colour);
-    for (int32_t i = 0; i < b.pixelCount; ++i) {
-      const float* p = b.pixels + i * 4;
-      ASSERT_EQ(p[0], expected.r);
-      ASSERT_EQ(p[1], expected.g);
-      ASSERT_EQ(p[2], expected.b);
-      ASSERT_EQ(p[3], 1.0f);
+// Size 7 (2,048 pixels) is large enough to be written around the caches.
+TEST(Fill, IgnoresColourAlphaAtEverySize) {
+  const struct {
+    int32_t size, side;
+  } sizes[] = {{0, 16}, {7, 2048}};
+  for (const auto& s : sizes) {
+    for (uint32_t colour : {0x00FF8000u, 0xFFFF8000u, 0x7F102030u}) {
+      SCOPED_TRACE(s.side);
+      OperatorCall call;
+      call.set(Fill::kSize, s.size).set(Fill::kColor, static_cast<int32_t>(colour));
+      Bitmap& b = call.run(executeFill);
+      ASSERT_EQ(b.side, s.side);
+      const RGBA expected = decodeColour(colour);
+      for (int32_t i = 0; i < b.pixelCount; ++i) {
+        const float* p = b.pixels + i * 4;
+        ASSERT_EQ(p[0], expected.r);
+        ASSERT_EQ(p[1], expected.g);
+        ASSERT_EQ(p[2], expected.b);
+        ASSERT_EQ(p[3], 1.0f);
+      }
     }
   }
 }
