@@ -6,6 +6,7 @@
 #include "app/operators.h"
 #include "engine/log.h"
 #include "engine/time_channels.h"
+#include "gpu/gpu_state.h"
 #include "gpu/shader_program.h"
 #include "gpu/shared_targets.h"
 #include "platform/clock.h"
@@ -106,7 +107,11 @@ void KPlayer::documentFrame() {
   services_.publishTime(now);
   services_.runFrameScript(document.frameScript);
   services_.syncScriptGlobals(now);
-  if (document.root) document.root->update();
+  if (document.root) {
+    // Nodes that make a new texture at every execution rewrite the last one.
+    SpareTextureScope spares;
+    document.root->update();
+  }
   if (beforeSwap) beforeSwap();
   swapBuffers();
 }

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bitmap/bitmap.h"
 #include "engine/work_pool.h"
 #include "gpu/float_to_unorm8.h"
+#include "gpu/gpu_state.h"
 #include "gpu/ktexture.h"
 #include "platform/gl.h"
 #include "support/bench_support.h"
@@ -51,18 +53,27 @@ void BM_Upload2DFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_Upload2DFloat)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The same into a texture of its own each time, as a bitmap's first upload.
+// The same into a new texture each time, the last one let go of first, as
+// a GL Texture node makes its output anew at every execution. Second
+// argument 1: inside the player's frame, where the image let go of is kept
+// for the next upload of its shape; 0: a first upload into new storage.
 void BM_Upload2DFloatNewTexture(benchmark::State& state) {
   setBandLimit(static_cast<int>(state.range(0)));
   if (!bench::glContext(64, 64)) return state.SkipWithError("no GL context");
   auto bitmap = testBitmap();
+  std::optional<SpareTextureScope> frame;
+  if (state.range(1) != 0) frame.emplace();
+  auto texture = std::make_unique<KTexture>();
   for (auto _ : state) {
-    KTexture texture;
-    texture.upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
+    texture.reset();
+    texture = std::make_unique<KTexture>();
+    texture->upload2D(kSide, kSide, GL_RGBA, GL_FLOAT, false, true, bitmap->pixels, 0, false);
     glFinish();
   }
 }
-BENCHMARK(BM_Upload2DFloatNewTexture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload2DFloatNewTexture)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void uploadReadyBytes(benchmark::State& state, bool mipmap) {
   if (!bench::glContext(64, 64)) return state.SkipWithError("no GL context");

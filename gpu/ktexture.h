@@ -92,6 +92,7 @@ class KTexture : public OutputObject {
 
  private:
   bool canRewriteInPlace(const TextureImage::Shape& shape, const void* data, GLenum type) const;
+  bool canTakeSpare(const void* data, GLenum type) const;
   // The fields every upload records about the image it sends.
   void recordUpload(GLenum newTarget, int32_t w, int32_t h, GLenum type, bool withMipmap,
                     bool withFiltering, int32_t anisotropyLevel, bool withHdr);

@@ -44,12 +44,19 @@ class TextureImage {
   };
   Shape uploaded;
 
+  // The image let go of and waiting for an upload of this shape (see
+  // SpareTextureScope), now the caller's; null when none matches.
+  static std::shared_ptr<TextureImage> takeSpare(const Shape& shape);
+
  private:
+  static std::shared_ptr<TextureImage> asSpare(TextureImage& released);
+
   TextureImage(GLuint name, bool owned, std::shared_ptr<const void> keeper)
       : name_(name), owned_(owned), keeper_(std::move(keeper)) {}
 
   GLuint name_ = 0;
   bool owned_ = true;
+  bool waiting_ = false;  // the spare: deleted when let go of, not kept again
   std::shared_ptr<const void> keeper_;
 };
 

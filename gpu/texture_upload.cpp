@@ -260,6 +260,12 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
   UploadSettings s{format, type, withMipmap, withFiltering,
                    anisotropyForGL(anisotropyAmountForLevel(anisotropyLevel, deviceMax), deviceMax)};
   const TextureImage::Shape shape{w, h, format, withMipmap};
+  if (!canRewriteInPlace(shape, data, type) && canTakeSpare(data, type)) {
+    if (std::shared_ptr<TextureImage> spare = TextureImage::takeSpare(shape)) {
+      image = std::move(spare);  // the previous image is let go
+      target = GL_TEXTURE_2D;
+    }
+  }
   if (canRewriteInPlace(shape, data, type)) {
     recordUpload(GL_TEXTURE_2D, w, h, type, withMipmap, withFiltering, anisotropyLevel, withHdr);
     glBindTexture(GL_TEXTURE_2D, image->name());
@@ -267,7 +273,11 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
     return;
   }
   BudgetHold storage;
-  if (!storage.hold(storedBytes(format, w, h, withMipmap, 1), "Texture upload")) return;
+  const int64_t bytes = storedBytes(format, w, h, withMipmap, 1);
+  // A spare of another shape is not worth a refusal: it goes first.
+  const bool held = storage.hold(bytes, nullptr);
+  if (!held) gpuState().spareTexture.reset();
+  if (!held && !storage.hold(bytes, "Texture upload")) return;
   recordUpload(GL_TEXTURE_2D, w, h, type, withMipmap, withFiltering, anisotropyLevel, withHdr);
   GLuint name = newTextureName(GL_TEXTURE_2D);
   uploadImage(GL_TEXTURE_2D, GL_TEXTURE_2D, w, h, data, s);
@@ -282,9 +292,13 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
 // the budget stay as they are.
 bool KTexture::canRewriteInPlace(const TextureImage::Shape& shape, const void* data,
                                  GLenum type) const {
-  return data != nullptr && (type == GL_FLOAT || type == GL_UNSIGNED_BYTE) && !isRenderTarget &&
-         image && image.use_count() == 1 && image->ownsName() && !image->video &&
-         target == GL_TEXTURE_2D && image->uploaded == shape;
+  return canTakeSpare(data, type) && image && image.use_count() == 1 && image->ownsName() &&
+         !image->video && target == GL_TEXTURE_2D && image->uploaded == shape;
+}
+
+// A texture made new (no image of its shape yet) may take the spare one.
+bool KTexture::canTakeSpare(const void* data, GLenum type) const {
+  return data != nullptr && (type == GL_FLOAT || type == GL_UNSIGNED_BYTE) && !isRenderTarget;
 }
 
 void KTexture::uploadCube(int32_t side, GLenum format, GLenum type, bool withMipmap,

@@ -1,6 +1,7 @@
 // GL texture storage takes from the memory budget by its size and gives it
 // back when freed; past the budget an upload or a render pass is refused
 // with one line naming the node.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/memory_budget.h"
 #include "engine/node.h"
+#include "gpu/gpu_state.h"
 #include "texture_test_support.h"
 
 namespace quib {
@@ -38,6 +40,29 @@ class TextureBudget : public test::TextureTest {
   int64_t before = 0;
   std::vector<uint8_t> bytes = std::vector<uint8_t>(256 * 256 * 4, 200);
 };
+
+// The image kept for the next upload of its shape still holds its bytes,
+// and the rewrite that takes it holds nothing more; an upload of another
+// shape that would not fit beside it lets it go rather than be refused.
+TEST_F(TextureBudget, ASpareImageHoldsItsBytesAndGivesWayToAnotherShape) {
+  SpareTextureScope frame;
+  auto first = std::make_unique<KTexture>();
+  first->upload2D(256, 256, GL_RGBA, GL_UNSIGNED_BYTE, false, true, bytes.data(), 0, false);
+  first.reset();
+  EXPECT_EQ(held(), 256 * kKiB);
+  KTexture again;
+  again.upload2D(256, 256, GL_RGBA, GL_UNSIGNED_BYTE, false, true, bytes.data(), 0, false);
+  EXPECT_EQ(held(), 256 * kKiB);
+  again.upload2D(128, 128, GL_RGBA, GL_UNSIGNED_BYTE, false, true, bytes.data(), 0, false);
+  EXPECT_EQ(held(), 256 * kKiB + 64 * kKiB);  // the 256 x 256 image it let go of waits
+
+  limitTo(64 * kKiB + 200 * kKiB);  // another 128 x 128 fits, but not beside the spare
+  KTexture other;
+  other.upload2D(128, 128, GL_RGBA, GL_UNSIGNED_BYTE, false, true, bytes.data(), 0, false);
+  EXPECT_NE(other.glName(), 0u);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(held(), 2 * 64 * kKiB);
+}
 
 TEST_F(TextureBudget, UploadsHoldTheirStoredBytesUntilTheImageGoes) {
   struct Case {

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/work_pool.h"
+#include "gpu/gpu_state.h"
 #include "gpu/texture_modes.h"
 #include "texture_test_support.h"
 
@@ -262,6 +264,73 @@ TEST_F(Upload, ASharedTextureIsNeverRewritten) {
   EXPECT_NE(t.glName(), other.glName());
   EXPECT_EQ(test::read2D(other).at(1, 1), (test::Texel{255, 0, 0, 255}));
   EXPECT_EQ(test::read2D(t).at(1, 1), (test::Texel{0, 0, 255, 255}));
+}
+
+// Inside a frame a texture made new takes the storage of one just let go
+// of, when the shapes agree; a different shape, a shared image or no open
+// frame leaves every name to its usual fate.
+class SpareTexture : public test::TextureTest {
+ protected:
+  static bool isTexture(GLuint name) { return glIsTexture(name) == GL_TRUE; }
+};
+
+TEST_F(SpareTexture, ATextureMadeNewRewritesTheOneLetGoOfWithTheSameShape) {
+  auto red = test::solidBitmap(8, {1, 0, 0, 1});
+  auto blue = test::solidBitmap(8, {0, 0, 1, 1});
+  for (bool mipmap : {false, true}) {
+    SpareTextureScope frame;
+    auto first = std::make_unique<KTexture>();
+    first->upload2D(8, 8, GL_RGBA, GL_FLOAT, mipmap, true, red->pixels, 0, false);
+    const GLuint name = first->glName();
+    first.reset();
+    EXPECT_TRUE(isTexture(name)) << "kept for the next upload";
+    KTexture next;
+    next.upload2D(8, 8, GL_RGBA, GL_FLOAT, mipmap, true, blue->pixels, 0, false);
+    EXPECT_EQ(next.glName(), name);
+    EXPECT_EQ(test::read2D(next).at(3, 3), (test::Texel{0, 0, 255, 255}));
+    if (mipmap) {
+      EXPECT_EQ(test::read2D(next, 3).at(0, 0), (test::Texel{0, 0, 255, 255}));
+    }
+  }
+}
+
+TEST_F(SpareTexture, AnotherShapeGetsNewStorageAndTheSpareGoesWithTheFrame) {
+  auto small = test::solidBitmap(8, {1, 0, 0, 1});
+  auto large = test::solidBitmap(16, {0, 1, 0, 1});
+  GLuint spare = 0;
+  {
+    SpareTextureScope frame;
+    auto first = std::make_unique<KTexture>();
+    first->upload2D(8, 8, GL_RGBA, GL_FLOAT, false, true, small->pixels, 0, false);
+    spare = first->glName();
+    first.reset();
+    KTexture other;
+    other.upload2D(16, 16, GL_RGBA, GL_FLOAT, false, true, large->pixels, 0, false);
+    EXPECT_NE(other.glName(), spare);
+    KTexture mipmapped;  // the mipmapping is part of the shape
+    mipmapped.upload2D(8, 8, GL_RGBA, GL_FLOAT, true, true, small->pixels, 0, false);
+    EXPECT_NE(mipmapped.glName(), spare);
+    EXPECT_TRUE(isTexture(spare));
+  }
+  EXPECT_FALSE(isTexture(spare));
+}
+
+TEST_F(SpareTexture, NothingIsKeptOutsideAFrameOrWhileAnotherTextureHoldsTheImage) {
+  auto red = test::solidBitmap(8, {1, 0, 0, 1});
+  auto first = std::make_unique<KTexture>();
+  first->upload2D(8, 8, GL_RGBA, GL_FLOAT, false, true, red->pixels, 0, false);
+  GLuint name = first->glName();
+  first.reset();
+  EXPECT_FALSE(isTexture(name));
+
+  SpareTextureScope frame;
+  first = std::make_unique<KTexture>();
+  first->upload2D(8, 8, GL_RGBA, GL_FLOAT, false, true, red->pixels, 0, false);
+  KTexture sharer;
+  sharer.shareFrom(*first);
+  first.reset();
+  EXPECT_EQ(gpuState().spareTexture, nullptr);
+  EXPECT_EQ(test::read2D(sharer).at(1, 1), (test::Texel{255, 0, 0, 255}));
 }
 
 }  // namespace
