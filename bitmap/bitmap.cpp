@@ -117,6 +117,11 @@ void Bitmap::release() {
   pixels = nullptr;
 }
 
+void Bitmap::dropContents() {
+  release();
+  setSide(0);
+}
+
 void Bitmap::setSide(int32_t newSide) {
   side = newSide;
   pixelCount = newSide * newSide;

@@ -22,6 +22,8 @@ class Bitmap : public OutputObject {
   ~Bitmap() override { release(); }
 
   void release();
+  // The pixels go (the side becomes 0) until the node runs again.
+  void dropContents() override;
   // Contents undefined: the same side keeps its storage, another side takes
   // a kept block of that side or a new one. A side above 8192 (or below 0)
   // is refused: side 0, a log line, and false.

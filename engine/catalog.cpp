@@ -420,7 +420,7 @@ bool bindOperators(OperatorRegistry& registry, const OperatorBinding* table, siz
                    const char* family) {
   bool allKnown = true;
   for (size_t i = 0; i < count; ++i) {
-    if (registry.bind(table[i].name, table[i].execute)) continue;
+    if (registry.bind(table[i].name, table[i].execute, table[i].uploadsInputs)) continue;
     log("%s operators: the catalog has no class \"%s\"\n", family, table[i].name);
     allKnown = false;
   }
@@ -453,11 +453,12 @@ int OperatorRegistry::findClass(std::string_view name) const {
   return 1;
 }
 
-bool OperatorRegistry::bind(std::string_view name, ExecuteFn execute) {
+bool OperatorRegistry::bind(std::string_view name, ExecuteFn execute, bool uploadsInputs) {
   bool found = false;
   for (int position = 1; position <= classCount_; ++position) {
     if (classes_[position].name != name) continue;
     classes_[position].execute = execute ? execute : executeNothing;
+    classes_[position].uploadsInputs = uploadsInputs;
     found = true;
   }
   return found;

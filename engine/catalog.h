@@ -59,6 +59,9 @@ struct OperatorClass {
   int32_t timeChannel = 0;
   int32_t role = 0;
   int32_t subsystem = 0;  // which subsystem's operator family does the work; 2 = nothing
+  // Copies its inputs' bitmaps into GL and keeps nothing of them, so a
+  // bitmap only it reads may be let go of once it has run.
+  bool uploadsInputs = false;
   std::vector<ParamDesc> params;
   std::string name;
 
@@ -82,7 +85,7 @@ class OperatorRegistry {
 
   // Binds an execute function to every position with that name. Returns
   // false for a name the catalog does not have.
-  bool bind(std::string_view name, ExecuteFn execute);
+  bool bind(std::string_view name, ExecuteFn execute, bool uploadsInputs = false);
 
   const OperatorClass& at(int position) const { return classes_[position]; }
   OperatorClass& at(int position) { return classes_[position]; }
@@ -97,6 +100,7 @@ class OperatorRegistry {
 struct OperatorBinding {
   const char* name;
   ExecuteFn execute;
+  bool uploadsInputs = false;  // see OperatorClass
 };
 
 // Binds every row of a family's table; a name the catalog lacks is logged

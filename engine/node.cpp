@@ -87,6 +87,36 @@ void publishOutput(ExecutionContext& context, const OperatorNode& node) {
         OperatorNode::kMaxEvaluationDepth);
 }
 
+bool stillUnlessChanged(const OperatorNode& node) {
+  return !node.animated && !node.inputsAnimated && !node.scriptEnabled;
+}
+
+// A bitmap that only this upload reads, when neither runs again unless
+// something changes them: nothing needs its pixels until then. Its own
+// inputs must be bitmaps too, so that running it again gives the same
+// image (a texture read back may have been drawn into meanwhile). An
+// upload that nothing reads is the root or idle, run at every frame.
+bool onlyThisUploadReads(const OperatorNode& input, const OperatorNode& upload) {
+  if (input.outputKind != kOutputBitmap || input.role != kRoleNormal || !input.valid ||
+      !input.output || !stillUnlessChanged(input) || !stillUnlessChanged(upload) ||
+      upload.dependents.empty())
+    return false;
+  if (input.dependents.size() != 1 || input.dependents[0] != &upload) return false;
+  return std::all_of(input.inputs.begin(), input.inputs.end(), [](const OperatorNode* source) {
+    return source->outputKind == kOutputBitmap;
+  });
+}
+
+// The inputs' pixels go once uploaded; an input let go of runs again
+// before its next reader (the upload, an export) reads it.
+void dropUploadedInputs(OperatorNode& upload) {
+  for (OperatorNode* input : upload.inputs) {
+    if (!onlyThisUploadReads(*input, upload)) continue;
+    input->output->dropContents();
+    input->valid = false;
+  }
+}
+
 void noteConsumed(OperatorNode& consumer, OperatorNode& input) {
   if (input.changeCounter == input.lastConsumed) return;
   input.lastConsumed = input.changeCounter;
@@ -207,6 +237,7 @@ void OperatorNode::evaluate(int depth) {
   services().loading().nodeAboutToExecute();
   const std::string* text = scriptText ? scriptText : &baseText;
   runExecute(hasText ? text : nullptr);
+  if (opClass && opClass->uploadsInputs) dropUploadedInputs(*this);
   if (outputKind != kOutputCamera) {
     valid = true;
     changeCounter = (changeCounter + 1) % kChangeCounterModulus;

@@ -10,6 +10,9 @@ namespace quib {
 class OutputObject {
  public:
   virtual ~OutputObject() = default;
+  // Lets go of what running the node again would make anew (a bitmap's
+  // pixels); the node is then run again before anything reads it.
+  virtual void dropContents() {}
 };
 
 using OutputMaker = std::unique_ptr<OutputObject> (*)();

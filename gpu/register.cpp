@@ -10,9 +10,10 @@ namespace quib {
 namespace {
 
 const OperatorBinding kGpuOperators[] = {
-    {"GL Texture", executeGLTexture},
+    // These two copy their bitmaps into GL and keep nothing of them.
+    {"GL Texture", executeGLTexture, true},
     {"GL Texture PNG", executeGLTexturePNG},
-    {"GL CubeMap", executeGLCubeMap},
+    {"GL CubeMap", executeGLCubeMap, true},
     {"GL SetTransform", executeGLSetTransform},
     {"Load AVI", executeLoadAVI},
     // A selector: the engine picks the input; its own output stays empty.

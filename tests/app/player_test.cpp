@@ -7,7 +7,9 @@
 #include "app/kplayer.h"
 #include "app/loading_screen.h"
 #include "app/message_loop.h"
+#include "bitmap/bitmap.h"
 #include "engine/services.h"
+#include "gpu/ktexture.h"
 #include "platform/events.h"
 #include "platform/framebuffer.h"
 #include "platform/stop_signals.h"
@@ -164,6 +166,34 @@ TEST_F(Player, DocumentFramesRunTheirStepsInOrderOnTheFixedClock) {
   EXPECT_EQ(services.calls, expected);
   EXPECT_TRUE(player->document.root->valid);  // the root was updated
   EXPECT_NE(player->document.root->output, nullptr);
+}
+
+// The Fill's pixels go once its only reader has uploaded them; when the
+// upload runs again the Fill is made again first, and the texture is right.
+TEST_F(Player, ABitmapOnlyAnUploadReadsLetsGoOfItsPixels) {
+  test::TempDir dir;
+  ASSERT_EQ(player->load(test::writeUploadDocument(dir, 0xFF336699)), 3);
+  player->prepareFirstFrame();
+  EXPECT_EQ(loop(2), 0);
+  OperatorNode& fill = *player->document.nodes[0];
+  OperatorNode& texture = *player->document.nodes[1];
+  auto* bitmap = dynamic_cast<Bitmap*>(fill.output.get());
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->pixels, nullptr);
+  auto centreTexel = [&] {
+    auto* t = dynamic_cast<KTexture*>(texture.output.get());
+    std::vector<uint8_t> texels(16 * 16 * 4);
+    glBindTexture(GL_TEXTURE_2D, t ? t->glName() : 0);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const uint8_t* p = &texels[(8 * 16 + 8) * 4];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(centreTexel(), (std::vector<int>{0x33, 0x66, 0x99, 255}));
+  texture.invalidate();  // as the host does when it sets a parameter
+  player->document.root->invalidate();
+  player->document.root->update();
+  EXPECT_EQ(centreTexel(), (std::vector<int>{0x33, 0x66, 0x99, 255}));
+  EXPECT_EQ(dynamic_cast<Bitmap*>(fill.output.get())->pixels, nullptr);
 }
 
 class StopSignals : public Player {

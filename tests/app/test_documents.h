@@ -13,4 +13,9 @@ namespace quib::test {
 std::string writeFillDocument(const TempDir& dir, uint32_t colour = 0xFF336699,
                               const std::string& frameScript = "frame()");
 
+// A Fill node (16 x 16 pixels of colour) uploaded by a GL Texture node that
+// a SelectGLTex root reads, with the given frame script.
+std::string writeUploadDocument(const TempDir& dir, uint32_t colour,
+                                const std::string& frameScript = "frame()");
+
 }  // namespace quib::test

@@ -269,7 +269,9 @@ TEST_P(FiniteVolume, CountsAsTheVolumeToInfinity) {
     differing += (infinite[i] != 0) != (ended[i] != 0);
   }
   EXPECT_GT(shadowed, kSize * kSize / 200);  // the check sees a real shadow
-  if (c.ground < 10) EXPECT_GT(empty, kSize * kSize / 10);  // and the view past the ground
+  if (c.ground < 10) {
+    EXPECT_GT(empty, kSize * kSize / 10);  // and the view past the ground
+  }
   EXPECT_LE(differing, 2) << "of " << shadowed;  // a pixel on an edge, where the sides split apart
 }
 
