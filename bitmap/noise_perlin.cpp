@@ -11,6 +11,10 @@
 #include "bitmap/random.h"
 #include "engine/work_pool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quib {
 
 namespace {
@@ -104,12 +108,54 @@ void addOctave(const PerlinSetup& s, int32_t y, int j, std::vector<float>& colum
   }
 }
 
+struct Range {
+  float lo = 100000.0f, hi = -10000000.0f;
+
+  // std::min and std::max keep the value they have unless the new one is
+  // beyond it, so the ranges of pieces, merged end to end in order, are
+  // the range of a single pass, signed zeros included.
+  void take(float v) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  void take(const Range& r) {
+    lo = std::min(lo, r.lo);
+    hi = std::max(hi, r.hi);
+  }
+};
+
+// The range one pass over the sums in order finds, four lanes at a time.
+// The lanes skip NaN as take does, and the order could matter only to the
+// sign of a zero: sums start at +0, and adding to +0 never gives -0.
+Range rangeOfSums(const float* v, int64_t n) {
+  Range r;
+  int64_t i = 0;
+#if defined(__SSE2__)
+  __m128 lo = _mm_set1_ps(r.lo), hi = _mm_set1_ps(r.hi);
+  for (; i + 4 <= n; i += 4) {
+    const __m128 x = _mm_loadu_ps(v + i);
+    lo = _mm_min_ps(x, lo);  // x < lo ? x : lo, as std::min(lo, x)
+    hi = _mm_max_ps(x, hi);  // x > hi ? x : hi, as std::max(hi, x)
+  }
+  alignas(16) float lanes[2][4];
+  _mm_store_ps(lanes[0], lo);
+  _mm_store_ps(lanes[1], hi);
+  for (int k = 0; k < 4; ++k) r.take(Range{lanes[0][k], lanes[1][k]});
+#endif
+  for (; i < n; ++i) r.take(v[i]);
+  return r;
+}
+
+// Rows are independent: each band has its own scratch rows. Returns the
+// range of the grey values, as one pass in row order finds it.
 template <Shape kShape>
-void sumOctaves(const PerlinSetup& s, Bitmap& out) {
-  // Rows are independent: each band has its own scratch rows.
+Range sumOctaves(const PerlinSetup& s, Bitmap& out) {
+  std::vector<std::pair<int64_t, Range>> bands;  // by first row
+  std::mutex bandsLock;
   forRowBands(s.side, s.side, [&](int64_t begin, int64_t end) {
     std::vector<float> columns(static_cast<size_t>(s.side));
     std::vector<float> accumulator(static_cast<size_t>(s.side));
+    Range range;
     for (int32_t y = static_cast<int32_t>(begin); y < end; ++y) {
       std::fill(accumulator.begin(), accumulator.end(), 0.0f);
       for (int j = 0; j <= s.lastOctave; ++j) {
@@ -118,46 +164,39 @@ void sumOctaves(const PerlinSetup& s, Bitmap& out) {
       }
       float* p = out.pixel(0, y);
       for (int32_t x = 0; x < s.side; ++x, p += 4) writeGrey(p, accumulator[x]);
+      range.take(rangeOfSums(accumulator.data(), s.side));
     }
-  });
-}
-
-struct Range {
-  float lo = 100000.0f, hi = -10000000.0f;
-
-  // std::min and std::max keep the value they have unless the new one is
-  // beyond it, so the ranges of bands, merged end to end in band order, are
-  // the range of a single pass, signed zeros included.
-  void take(float v) {
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-  }
-};
-
-// Stretches the grey values over 0 ... 1. The four channels are equal, so
-// one range serves them all; a constant image becomes 0.
-void normalise(Bitmap& out) {
-  const int64_t rowValues = out.rowStride;
-  std::vector<std::pair<int64_t, Range>> bands;  // by first row
-  std::mutex bandsLock;
-  forRowBands(out.side, out.side, [&](int64_t begin, int64_t end) {
-    Range r;
-    for (int64_t i = begin * rowValues; i < end * rowValues; ++i) r.take(out.pixels[i]);
     std::lock_guard<std::mutex> lock(bandsLock);
-    bands.emplace_back(begin, r);
+    bands.emplace_back(begin, range);
   });
   std::sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Range whole;
-  for (const auto& band : bands) {
-    whole.lo = std::min(whole.lo, band.second.lo);
-    whole.hi = std::max(whole.hi, band.second.hi);
-  }
+  for (const auto& band : bands) whole.take(band.second);
+  return whole;
+}
+
+// Stretches the grey values over 0 ... 1. The four channels are equal, so
+// one range serves them all; a constant image becomes 0.
+void normalise(Bitmap& out, const Range& whole) {
+  const int64_t rowValues = out.rowStride;
   const float range = whole.hi - whole.lo;
   const float r = range > 0.0f ? 1.0f / range : 0.0f;
   const float lo = whole.lo;
   forRowBands(out.side, out.side, [&](int64_t begin, int64_t end) {
     for (int64_t i = begin * rowValues; i < end * rowValues; ++i) out.pixels[i] = (out.pixels[i] - lo) * r;
   });
+}
+
+Range sumShape(const PerlinSetup& s, Bitmap& out, Shape shape) {
+  switch (shape) {
+    case Shape::kPlain: return sumOctaves<Shape::kPlain>(s, out);
+    case Shape::kAbsolute: return sumOctaves<Shape::kAbsolute>(s, out);
+    case Shape::kSquare: return sumOctaves<Shape::kSquare>(s, out);
+    case Shape::kSine: return sumOctaves<Shape::kSine>(s, out);
+    case Shape::kRidge: return sumOctaves<Shape::kRidge>(s, out);
+    case Shape::kRoot: return sumOctaves<Shape::kRoot>(s, out);
+  }
+  return {};
 }
 
 }  // namespace
@@ -167,15 +206,7 @@ void executePerlin(ExecutionContext& c) {
   if (!out) return;
   noiseTable().build();
   const PerlinSetup s = setupFrom(c, out->side);
-  switch (shapeOf(c.intAt(slots::Perlin::kFunc))) {
-    case Shape::kPlain: sumOctaves<Shape::kPlain>(s, *out); break;
-    case Shape::kAbsolute: sumOctaves<Shape::kAbsolute>(s, *out); break;
-    case Shape::kSquare: sumOctaves<Shape::kSquare>(s, *out); break;
-    case Shape::kSine: sumOctaves<Shape::kSine>(s, *out); break;
-    case Shape::kRidge: sumOctaves<Shape::kRidge>(s, *out); break;
-    case Shape::kRoot: sumOctaves<Shape::kRoot>(s, *out); break;
-  }
-  normalise(*out);
+  normalise(*out, sumShape(s, *out, shapeOf(c.intAt(slots::Perlin::kFunc))));
 }
 
 }  // namespace quib
