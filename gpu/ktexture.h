@@ -60,7 +60,9 @@ class KTexture : public OutputObject {
 
   // An upload creates a fresh GL texture and lets go of the one held
   // before, unless that one is held by nothing else and has the same size,
-  // format and mipmapping: then its texels are rewritten in place.
+  // format and mipmapping: then its texels are rewritten in place. Inside
+  // a SpareTextureScope a texture let go of with that shape is rewritten
+  // instead of a fresh one.
   void upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool withMipmap,
                 bool withFiltering, const void* data, int32_t anisotropyLevel, bool withHdr);
   // Faces in the order +X, -X, +Y, -Y, +Z, -Z; float faces are clamped to
@@ -91,8 +93,9 @@ class KTexture : public OutputObject {
   void endRender();
 
  private:
-  bool canRewriteInPlace(const TextureImage::Shape& shape, const void* data, GLenum type) const;
-  bool canTakeSpare(const void* data, GLenum type) const;
+  // True when the upload may rewrite `image` in place: the one held, or
+  // the spare of its shape, which it then holds.
+  bool holdRewritableImage(const TextureImage::Shape& shape, const void* data, GLenum type);
   // The fields every upload records about the image it sends.
   void recordUpload(GLenum newTarget, int32_t w, int32_t h, GLenum type, bool withMipmap,
                     bool withFiltering, int32_t anisotropyLevel, bool withHdr);

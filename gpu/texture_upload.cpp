@@ -152,7 +152,7 @@ void rewriteFloatRows(GLenum imageTarget, int32_t w, int32_t h, const float* src
   };
   const std::thread::id glThread = std::this_thread::get_id();
   std::atomic<int64_t> nextBlock{0};
-  // Per block: converted into `kept` by another thread, and not yet sent.
+  // Per block: converted into `out` by another thread, and not yet sent.
   const auto ready = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(blocks));
   std::vector<bool> sent(static_cast<size_t>(blocks));  // the context's thread's record
   int64_t firstOpen = 0;                                 // every block below it is sent
@@ -260,13 +260,7 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
   UploadSettings s{format, type, withMipmap, withFiltering,
                    anisotropyForGL(anisotropyAmountForLevel(anisotropyLevel, deviceMax), deviceMax)};
   const TextureImage::Shape shape{w, h, format, withMipmap};
-  if (!canRewriteInPlace(shape, data, type) && canTakeSpare(data, type)) {
-    if (std::shared_ptr<TextureImage> spare = TextureImage::takeSpare(shape)) {
-      image = std::move(spare);  // the previous image is let go
-      target = GL_TEXTURE_2D;
-    }
-  }
-  if (canRewriteInPlace(shape, data, type)) {
+  if (holdRewritableImage(shape, data, type)) {
     recordUpload(GL_TEXTURE_2D, w, h, type, withMipmap, withFiltering, anisotropyLevel, withHdr);
     glBindTexture(GL_TEXTURE_2D, image->name());
     uploadImage(GL_TEXTURE_2D, GL_TEXTURE_2D, w, h, data, s, true);
@@ -288,17 +282,21 @@ void KTexture::upload2D(int32_t w, int32_t h, GLenum format, GLenum type, bool w
 
 // An image nothing else holds, stored by an upload of the same shape, is
 // rewritten rather than replaced: new storage would be fresh pages for the
-// driver to fault in at every upload of an animated texture. Its holds on
-// the budget stay as they are.
-bool KTexture::canRewriteInPlace(const TextureImage::Shape& shape, const void* data,
-                                 GLenum type) const {
-  return canTakeSpare(data, type) && image && image.use_count() == 1 && image->ownsName() &&
-         !image->video && target == GL_TEXTURE_2D && image->uploaded == shape;
-}
-
-// A texture made new (no image of its shape yet) may take the spare one.
-bool KTexture::canTakeSpare(const void* data, GLenum type) const {
-  return data != nullptr && (type == GL_FLOAT || type == GL_UNSIGNED_BYTE) && !isRenderTarget;
+// driver to fault in at every upload of an animated texture. Without one,
+// the spare of that shape (see SpareTextureScope) becomes this texture's.
+// The image's holds on the budget stay as they are.
+bool KTexture::holdRewritableImage(const TextureImage::Shape& shape, const void* data,
+                                   GLenum type) {
+  if (data == nullptr || (type != GL_FLOAT && type != GL_UNSIGNED_BYTE) || isRenderTarget)
+    return false;
+  if (image && image.use_count() == 1 && image->ownsName() && !image->video &&
+      target == GL_TEXTURE_2D && image->uploaded == shape)
+    return true;
+  std::shared_ptr<TextureImage> spare = TextureImage::takeSpare(shape);
+  if (!spare) return false;
+  image = std::move(spare);  // the previous image is let go
+  target = GL_TEXTURE_2D;
+  return true;
 }
 
 void KTexture::uploadCube(int32_t side, GLenum format, GLenum type, bool withMipmap,

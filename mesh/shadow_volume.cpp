@@ -201,10 +201,13 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
     if (ends) return point(p + direction * std::max((past.plane - axisOf(p, past.axis)) / step, 0.0f));
     return directional ? direction : atInfinity(p - lightAt);
   };
-  // The volume's finite points: the mesh's, and a finite far end's.
+  // Each vertex's far end, once: sides and caps share them. The volume's
+  // finite points are the mesh's and a finite far end's.
+  farPositions_.resize(worldPositions_.size());
+  for (size_t i = 0; i < worldPositions_.size(); ++i) farPositions_[i] = extrude(worldPositions_[i]);
   box_.grow(placed.low), box_.grow(placed.high);
   if (ends) {
-    for (const Vec4& p : worldPositions_) box_.grow(extrude(p));
+    for (const Vec4& p : farPositions_) box_.grow(p);
   }
 
   facing_.resize(mesh.faces.size());
@@ -227,7 +230,7 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
     const bool lit1 = facing_[edge.face1] <= 0;
     if (lit0 == lit1) continue;
     const Vec4 a = worldPositions_[edge.start], b = worldPositions_[edge.end];
-    const Vec4 a2 = extrude(a), b2 = extrude(b);
+    const Vec4 a2 = farPositions_[edge.start], b2 = farPositions_[edge.end];
     if (lit0) {
       vertices.insert(vertices.end(), {a, a2, b, b, a2, b2});
     } else {
@@ -238,10 +241,10 @@ void ShadowVolume::buildInstance(const KObject& mesh, const Mat34& world, const 
   for (size_t f = 0; f < mesh.faces.size(); ++f) {
     if (facing_[f] > 0) continue;
     const Face& face = mesh.faces[f];
-    const Vec4 p0 = worldPositions_[face.v[0]], p1 = worldPositions_[face.v[1]],
-               p2 = worldPositions_[face.v[2]];
-    farCaps_.insert(farCaps_.end(), {extrude(p0), extrude(p2), extrude(p1)});
-    nearCaps_.insert(nearCaps_.end(), {p0, p1, p2});
+    farCaps_.insert(farCaps_.end(), {farPositions_[face.v[0]], farPositions_[face.v[2]],
+                                     farPositions_[face.v[1]]});
+    nearCaps_.insert(nearCaps_.end(), {worldPositions_[face.v[0]], worldPositions_[face.v[1]],
+                                       worldPositions_[face.v[2]]});
   }
 }
 

@@ -78,6 +78,7 @@ struct ShadowVolume {
   bool farCapCounts(const Vec4& eye) const;
 
   std::vector<Vec4> worldPositions_;  // scratch of one build
+  std::vector<Vec4> farPositions_;    // the same, extruded away from the light
   std::vector<float> facing_;         // per face: <= 0 lit
   std::vector<Vec4> farCaps_, nearCaps_;  // of every instance, after all sides
   WorldBox scene_;                        // the scene's box the volume was built for
